@@ -1,0 +1,51 @@
+# make run   - install what is missing, build, run the program (under Xvfb when there is no display)
+# make test  - install what is missing, build with sanitizers, run every test
+JOBS ?= $(shell nproc)
+BUILD ?= build
+TEST_BUILD ?= build-test
+
+# Debian packages the build, the tests and their network peers need.
+DEPS = build-essential cmake pkg-config git \
+       qtbase5-dev libqt5opengl5-dev libglew-dev liboscpack-dev \
+       libgl1-mesa-dri libglx-mesa0 mesa-utils \
+       googletest libgtest-dev libgmock-dev \
+       xvfb xauth fonts-dejavu-core \
+       iproute2 util-linux tshark ola
+
+.PHONY: all deps build build-test run test clean
+
+all: build
+
+deps:
+	@missing=""; \
+	for p in $(DEPS); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  export DEBIAN_FRONTEND=noninteractive; \
+	  echo "wireshark-common wireshark-common/install-setuid boolean false" | debconf-set-selections 2>/dev/null || true; \
+	  apt-get update && apt-get install -y --no-install-recommends $$missing; \
+	fi
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMA_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS)
+
+build-test: deps
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLUMA_SANITIZE=ON -DLUMA_TESTS=ON
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+
+run: build
+	@if [ -n "$$DISPLAY" ]; then \
+	  ./$(BUILD)/bin/lumaTile; \
+	else \
+	  echo "No display: running under Xvfb"; \
+	  LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24" ./$(BUILD)/bin/lumaTile; \
+	fi
+
+test: build-test
+	cd $(TEST_BUILD) && ctest -j $(JOBS) --output-on-failure
+
+clean:
+	rm -rf $(BUILD) $(TEST_BUILD)

@@ -1,0 +1,6 @@
+#include "GlimApplication.h"
+
+GlimApplication::GlimApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
