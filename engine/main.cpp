@@ -1,11 +1,47 @@
+#include "Engine.h"
 #include "GlimApplication.h"
 
 #include <QWidget>
 
+namespace {
+
+// Stands in for the main window until it exists: it owns the engine's
+// lifetime exactly as the main window will (created first in the
+// constructor, settings stored and the engine destroyed last in the
+// destructor).
+class StageWindow : public QWidget
+{
+public:
+    StageWindow()
+    {
+        Engine::create();
+        Engine::instance()->restoreSettings();
+        setWindowTitle(QStringLiteral("lumaTile"));
+        resize(kInitialWidth, kInitialHeight);
+    }
+
+    ~StageWindow() override
+    {
+        Engine::instance()->storeSettings();
+        Engine::destroy();
+    }
+
+private:
+    static constexpr int kInitialWidth = 1280;
+    static constexpr int kInitialHeight = 800;
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     GlimApplication app(argc, argv);
-    QWidget window;
-    window.show();
-    return app.exec();
+    StageWindow* window = new (std::nothrow) StageWindow();
+    if (!window)
+        return 1;
+    window->show();
+    window->activateWindow();
+    const int result = app.exec();
+    delete window;
+    return result;
 }

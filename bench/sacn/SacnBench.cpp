@@ -1,0 +1,444 @@
+// sACN bench: N universes of 512 slots, each changed every 10 ms, through the
+// sender (ticked every 5 ms like the rig output) beside plain sendto of the
+// same packets, and the receiver's parse rate beside plain recv loops.
+// Prints packets per second and CPU time per packet for each.
+//
+// It opens multicast sockets, so it refuses to run anywhere but inside a
+// private network namespace whose only interface is lo:
+//   tests/run_test.sh --netns -- build/bench/sacn_bench [--seconds S] [--universes 1,64,512,2048]
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "CID.h"
+#include "CIPAddr.h"
+#include "CountingSocketServ.h"
+#include "E131Packet.h"
+#include "IAsyncSocketServ.h"
+#include "IStreamACNCli.h"
+#include "IStreamACNCliNotify.h"
+#include "IStreamACNSrv.h"
+
+namespace
+{
+constexpr int kSlots = 512;
+constexpr int kChangeMs = 10;
+constexpr int kTickMs = 5;
+constexpr int kKeepAliveMs = 850;
+constexpr uint8_t kPriority = 100;
+constexpr int kGroupsPerSocket = IAsyncSocketServ::kMaxGroupsPerSocket;
+constexpr int kReceiveBufferBytes = 0x1B000; // what the socket service asks for
+constexpr int kMulticastTtl = 20;
+constexpr int kRecvTimeoutMs = 100;
+constexpr int kSettleMs = 200;
+constexpr int kDefaultSeconds = 3;
+const uint8_t kCid[CID::kSize] = {0xbe, 0x9c, 0x10, 0x2f, 0x66, 0x4a, 0x4d, 0x83,
+                                  0x95, 0x01, 0x7e, 0xd2, 0x3c, 0x58, 0xa9, 0x14};
+
+using Clock = std::chrono::steady_clock;
+
+double cpuSeconds(clockid_t id)
+{
+    timespec ts{};
+    clock_gettime(id, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+bool onlyLoopback()
+{
+    struct if_nameindex* list = if_nameindex();
+    if (!list)
+        return false;
+    int count = 0;
+    bool loOnly = true;
+    for (struct if_nameindex* i = list; i->if_index != 0 && i->if_name; ++i) {
+        ++count;
+        loOnly = loOnly && std::strcmp(i->if_name, "lo") == 0;
+    }
+    if_freenameindex(list);
+    return count == 1 && loOnly;
+}
+
+sockaddr_in groupAddress(uint16_t universe)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(E131::kPort);
+    a.sin_addr.s_addr = htonl(0xEFFF0000u | universe); // 239.255.<hi>.<lo>
+    return a;
+}
+
+uint16_t universeNumber(int i)
+{
+    return uint16_t(i + 1);
+}
+
+void fillSlots(uint8_t* slots, int change)
+{
+    std::memset(slots, change & 0xFF, kSlots);
+}
+
+// A plain multicast send socket on lo, as bare as a sender can be.
+int plainSendSocket()
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    in_addr lo{};
+    lo.s_addr = htonl(INADDR_LOOPBACK);
+    const int ttl = kMulticastTtl;
+    setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &lo, sizeof lo);
+    setsockopt(fd, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof ttl);
+    return fd;
+}
+
+struct Figures
+{
+    uint64_t packets = 0;
+    double seconds = 0;
+    double cpu = 0;
+};
+
+void report(int universes, const char* path, const Figures& f, const std::string& note = std::string())
+{
+    const double pps = f.seconds > 0 ? double(f.packets) / f.seconds : 0;
+    const double usPerPacket = f.packets ? f.cpu * 1e6 / double(f.packets) : 0;
+    std::printf("%9d  %-14s %12.0f %14.2f  %s\n", universes, path, pps, usPerPacket, note.c_str());
+    std::fflush(stdout);
+}
+
+// Runs body(tick index) every kTickMs for the given time, catching up without
+// sleeping when behind.
+template <typename Body>
+double paced(int seconds, Body body)
+{
+    const auto start = Clock::now();
+    const auto end = start + std::chrono::seconds(seconds);
+    auto next = start;
+    for (int tick = 0; Clock::now() < end; ++tick) {
+        body(tick);
+        next += std::chrono::milliseconds(kTickMs);
+        std::this_thread::sleep_until(next);
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+Figures benchSender(int universes, int seconds)
+{
+    IWinAsyncSocketServ* serv = createAsyncSocketServ();
+    if (!serv || !serv->startup(0)) {
+        std::fprintf(stderr, "socket service did not start\n");
+        std::exit(1);
+    }
+    CountingSocketServ counting(serv);
+    IWinStreamACNSrv* sender = createStreamServer();
+    sender->startup(&counting);
+    std::vector<int> handles(universes);
+    std::vector<uint8_t*> slots(universes);
+    for (int i = 0; i < universes; ++i) {
+        if (!sender->createUniverse(CID(kCid), nullptr, 0, "lumaTile bench", kPriority, 0, 0, E131::kStartCodeDmx,
+                                    universeNumber(i), kSlots, &slots[i], &handles[i], false, kKeepAliveMs)) {
+            std::fprintf(stderr, "createUniverse %d failed\n", universeNumber(i));
+            std::exit(1);
+        }
+    }
+
+    const double cpu0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const uint64_t sends0 = counting.sends();
+    Figures f;
+    f.seconds = paced(seconds, [&](int tick) {
+        if (tick % (kChangeMs / kTickMs) == 0) {
+            for (uint8_t* s : slots)
+                fillSlots(s, tick);
+            sender->setUniversesDirty(handles.data(), universes);
+        }
+        sender->tick(nullptr, 0);
+    });
+    f.cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
+    f.packets = counting.sends() - sends0;
+
+    sender->shutdown();
+    destroyStreamServer(sender);
+    serv->shutdown();
+    destroyAsyncSocketServ(serv);
+    return f;
+}
+
+// The same packets and schedule as the sender, by hand: every universe goes
+// out at every tick (a change every other tick, a quick resend between).
+Figures benchPlainSend(int universes, int seconds)
+{
+    std::vector<std::vector<uint8_t>> packets(universes, std::vector<uint8_t>(E131::kHeaderSize + kSlots));
+    std::vector<sockaddr_in> groups(universes);
+    for (int i = 0; i < universes; ++i) {
+        writeDataPacket(packets[i].data(), CID(kCid), "lumaTile bench", kPriority, 0, 0, E131::kStartCodeDmx,
+                        universeNumber(i), kSlots);
+        groups[i] = groupAddress(universeNumber(i));
+    }
+    const int fd = plainSendSocket();
+    uint8_t sequence = 0;
+
+    const double cpu0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    Figures f;
+    f.seconds = paced(seconds, [&](int tick) {
+        const bool change = tick % (kChangeMs / kTickMs) == 0;
+        for (int i = 0; i < universes; ++i) {
+            if (change)
+                fillSlots(packets[i].data() + E131::kOffsetSlots, tick);
+            setPacketSequence(packets[i].data(), sequence);
+            sendto(fd, packets[i].data(), packets[i].size(), 0, reinterpret_cast<const sockaddr*>(&groups[i]),
+                   sizeof groups[i]);
+            ++f.packets;
+        }
+        ++sequence;
+    });
+    f.cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
+    close(fd);
+    return f;
+}
+
+// Sends every universe once per change period from a thread of its own and
+// reports the CPU that thread used, so it can be taken off the receiving
+// side's figure.
+struct Blaster
+{
+    std::atomic<bool> stop{false};
+    uint64_t sent = 0;
+    double cpu = 0;
+    std::thread thread;
+
+    void start(int universes)
+    {
+        thread = std::thread([this, universes] {
+            const double cpu0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            std::vector<std::vector<uint8_t>> packets(universes, std::vector<uint8_t>(E131::kHeaderSize + kSlots));
+            std::vector<sockaddr_in> groups(universes);
+            for (int i = 0; i < universes; ++i) {
+                writeDataPacket(packets[i].data(), CID(kCid), "lumaTile bench", kPriority, 0, 0,
+                                E131::kStartCodeDmx, universeNumber(i), kSlots);
+                groups[i] = groupAddress(universeNumber(i));
+            }
+            const int fd = plainSendSocket();
+            uint8_t sequence = 0;
+            auto next = Clock::now();
+            while (!stop.load()) {
+                for (int i = 0; i < universes; ++i) {
+                    fillSlots(packets[i].data() + E131::kOffsetSlots, sequence);
+                    setPacketSequence(packets[i].data(), sequence);
+                    sendto(fd, packets[i].data(), packets[i].size(), 0,
+                           reinterpret_cast<const sockaddr*>(&groups[i]), sizeof groups[i]);
+                    ++sent;
+                }
+                ++sequence;
+                next += std::chrono::milliseconds(kChangeMs);
+                std::this_thread::sleep_until(next);
+            }
+            close(fd);
+            cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu0;
+        });
+    }
+
+    void finish()
+    {
+        stop = true;
+        thread.join();
+    }
+};
+
+class CountingTarget : public IStreamACNCliNotify
+{
+public:
+    std::atomic<uint64_t> packets{0};
+    std::atomic<uint64_t> slotSum{0};
+
+    void sourceLost(const SourceKey&, uint16_t) override {}
+    void perAddressPriorityLost(const SourceKey&, uint16_t) override {}
+    void samplingStarted(uint16_t) override {}
+    void samplingEnded(uint16_t) override {}
+    void socketBad(uint16_t, int) override {}
+    void universeData(const CID&, const char*, const CIPAddr&, uint16_t, uint16_t, uint8_t, uint8_t, uint8_t,
+                      uint8_t, uint16_t slotCount, const uint8_t* slots) override
+    {
+        packets.fetch_add(1, std::memory_order_relaxed);
+        // Touch the data as an owner would, so the parse is not the whole story.
+        slotSum.fetch_add(slotCount ? slots[slotCount - 1] : 0, std::memory_order_relaxed);
+    }
+};
+
+Figures benchReceiver(int universes, int seconds, uint64_t* sent)
+{
+    IWinAsyncSocketServ* serv = createAsyncSocketServ();
+    if (!serv || !serv->startup(0)) {
+        std::fprintf(stderr, "socket service did not start\n");
+        std::exit(1);
+    }
+    CountingTarget target;
+    IWinStreamACNCli* receiver = createStreamClient();
+    receiver->startup(serv, &target, 0, IStreamACNCli::kModeBoth);
+    for (int i = 0; i < universes; ++i) {
+        if (!receiver->listenUniverse(universeNumber(i), nullptr, 0)) {
+            std::fprintf(stderr, "listenUniverse %d failed\n", universeNumber(i));
+            std::exit(1);
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
+
+    Blaster blaster;
+    const double cpu0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const uint64_t got0 = target.packets.load();
+    const auto start = Clock::now();
+    blaster.start(universes);
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    blaster.finish();
+    std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
+    Figures f;
+    f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    f.packets = target.packets.load() - got0;
+    f.cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0 - blaster.cpu;
+    *sent = blaster.sent;
+
+    receiver->shutdown();
+    destroyStreamClient(receiver);
+    serv->shutdown();
+    destroyAsyncSocketServ(serv);
+    return f;
+}
+
+// One socket per 18 groups with a thread each, as the receiver arranges
+// them, doing nothing but recv.
+Figures benchPlainRecv(int universes, int seconds, uint64_t* sent)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<uint64_t> got{0};
+    std::vector<int> fds;
+    for (int first = 0; first < universes; first += kGroupsPerSocket) {
+        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        const int one = 1, zero = 0, rcvbuf = kReceiveBufferBytes;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &rcvbuf, sizeof rcvbuf);
+        setsockopt(fd, IPPROTO_IP, IP_MULTICAST_ALL, &zero, sizeof zero);
+        timeval tv{0, kRecvTimeoutMs * 1000};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        sockaddr_in any{};
+        any.sin_family = AF_INET;
+        any.sin_port = htons(E131::kPort);
+        any.sin_addr.s_addr = htonl(INADDR_ANY);
+        if (bind(fd, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0) {
+            std::perror("bind");
+            std::exit(1);
+        }
+        for (int i = first; i < universes && i < first + kGroupsPerSocket; ++i) {
+            ip_mreq m{};
+            m.imr_multiaddr = groupAddress(universeNumber(i)).sin_addr;
+            m.imr_interface.s_addr = htonl(INADDR_LOOPBACK);
+            if (setsockopt(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &m, sizeof m) != 0) {
+                std::perror("IP_ADD_MEMBERSHIP");
+                std::exit(1);
+            }
+        }
+        fds.push_back(fd);
+    }
+    std::vector<std::thread> threads;
+    for (int fd : fds) {
+        threads.emplace_back([fd, &stop, &got] {
+            uint8_t buffer[IAsyncSocketServ::kBlockSize];
+            while (!stop.load()) {
+                if (recv(fd, buffer, sizeof buffer, 0) > 0)
+                    got.fetch_add(1, std::memory_order_relaxed);
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
+
+    Blaster blaster;
+    const double cpu0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const uint64_t got0 = got.load();
+    const auto start = Clock::now();
+    blaster.start(universes);
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    blaster.finish();
+    std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
+    Figures f;
+    f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    f.packets = got.load() - got0;
+    f.cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0 - blaster.cpu;
+    *sent = blaster.sent;
+
+    stop = true;
+    for (std::thread& t : threads)
+        t.join();
+    for (int fd : fds)
+        close(fd);
+    return f;
+}
+
+std::vector<int> parseList(const char* text)
+{
+    std::vector<int> values;
+    for (const char* p = text; *p;) {
+        char* end = nullptr;
+        const long v = std::strtol(p, &end, 10);
+        if (end == p)
+            break;
+        values.push_back(int(v));
+        p = *end == ',' ? end + 1 : end;
+    }
+    return values;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int seconds = kDefaultSeconds;
+    std::vector<int> counts = {1, 64, 512, 2048};
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--seconds" && i + 1 < argc) {
+            seconds = std::atoi(argv[++i]);
+        } else if (a == "--universes" && i + 1 < argc) {
+            counts = parseList(argv[++i]);
+        } else {
+            std::fprintf(stderr, "usage: %s [--seconds S] [--universes 1,64,512,2048]\n", argv[0]);
+            return 2;
+        }
+    }
+    constexpr int kMaxUniverses = 63999;
+    for (int n : counts) {
+        if (n < 1 || n > kMaxUniverses || seconds < 1) {
+            std::fprintf(stderr, "universe counts are 1..%d and seconds at least 1\n", kMaxUniverses);
+            return 2;
+        }
+    }
+    if (!onlyLoopback()) {
+        std::fprintf(stderr,
+                     "sacn_bench sends multicast and runs only inside a private network namespace whose only\n"
+                     "interface is lo; run it as: tests/run_test.sh --netns -- %s\n",
+                     argv[0]);
+        return 2;
+    }
+
+    std::printf("sACN bench: %d s per run, %d slots per universe, each changed every %d ms, sender ticked every "
+                "%d ms, on lo\n",
+                seconds, kSlots, kChangeMs, kTickMs);
+    std::printf("%9s  %-14s %12s %14s\n", "universes", "path", "packets/s", "CPU us/packet");
+    for (int n : counts) {
+        report(n, "sender", benchSender(n, seconds));
+        report(n, "plain sendto", benchPlainSend(n, seconds));
+        uint64_t sent = 0;
+        Figures r = benchReceiver(n, seconds, &sent);
+        report(n, "receiver", r, "parsed " + std::to_string(r.packets) + " of " + std::to_string(sent) + " sent");
+        Figures p = benchPlainRecv(n, seconds, &sent);
+        report(n, "plain recv", p, "read " + std::to_string(p.packets) + " of " + std::to_string(sent) + " sent");
+    }
+    return 0;
+}

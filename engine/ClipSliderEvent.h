@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ClipEvent.h"
+#include "GlimUtils.h"
+
+class ClipSliderEvent : public ClipEvent
+{
+public:
+    ClipSliderEvent() : ClipEvent(Slider, 0) {}
+    ClipSliderEvent(uint32_t timestamp, int32_t slider, float value)
+        : ClipEvent(Slider, timestamp), m_slider(slider), m_value(value)
+    {
+    }
+    virtual int32_t slider() const { return m_slider; }
+    virtual float value() const { return m_value; }
+
+private:
+    // 5 names no slider.
+    int32_t m_slider = 5;
+    float m_value = 0.0f;
+};

@@ -1,0 +1,1160 @@
+#include "EffectManager.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QDomElement>
+#include <cmath>
+#include <memory>
+#include <new>
+
+#include "Clip.h"
+#include "ClipColorEvent.h"
+#include "ClipEvent.h"
+#include "ClipEventFilter.h"
+#include "ClipPlayer.h"
+#include "ClipPluginEvent.h"
+#include "ClipSliderEvent.h"
+#include "ClipTouchEvent.h"
+#include "EffectInstance.h"
+#include "EffectInterface.h"
+#include "EffectLayer.h"
+#include "EffectPlugin.h"
+#include "Engine.h"
+#include "OSCManager.h"
+#include "StageClip.h"
+#include "TouchPadClient.h"
+#include "Track.h"
+#include "sACNOutput.h"
+
+namespace {
+
+const int32_t NoSegment = -1;
+
+// The stage resizes its off-screen picture to this; anything outside would
+// make it allocate nothing or an absurd texture.
+const int32_t MinOffscreenSide = 1;
+const int32_t MaxOffscreenSide = 8192;
+
+const int FractionDigits = 4;
+const int DecimalBase = 10;
+
+const char* const FxTag = "FX";
+const char* const BlurTag = "Blur";
+const char* const ContrastTag = "Contrast";
+const char* const BrightnessTag = "Brightness";
+const char* const TransformTag = "Transform";
+const char* const PercentAttribute = "Percent";
+const char* const ScaleXAttribute = "ScaleX";
+const char* const ScaleYAttribute = "ScaleY";
+const char* const TranslateXAttribute = "TranslateX";
+const char* const TranslateYAttribute = "TranslateY";
+const char* const RotateAttribute = "Rotate";
+const char* const InterfaceTag = "Interface";
+const char* const TimelineTag = "Timeline";
+const char* const ScaleAttribute = "Scale";
+const char* const OffscreenTag = "OffscreenTexture";
+const char* const WidthAttribute = "Width";
+const char* const HeightAttribute = "Height";
+
+NotificationManager* notifications()
+{
+    Engine* engine = Engine::instance();
+    return engine ? engine->notificationManager() : nullptr;
+}
+
+void post(NotificationManager::EnumNotification code)
+{
+    if (NotificationManager* manager = notifications())
+        manager->post(code);
+}
+
+void post(NotificationManager::EnumNotification code, uint32_t value)
+{
+    if (NotificationManager* manager = notifications())
+        manager->post(code, &value);
+}
+
+EffectInterface* effectOf(const EffectInstance* instance)
+{
+    return instance ? instance->effect : nullptr;
+}
+
+void updateCurrent(Track* track, uint32_t ms)
+{
+    EffectInstance* current = track->current();
+    if (EffectInterface* effect = effectOf(current))
+        effect->update(current->handle, static_cast<int>(ms));
+}
+
+bool validSlider(int32_t index)
+{
+    return index >= 0 && index < SliderManager::SliderCount;
+}
+
+// A value that is missing or not a finite number leaves `out` alone.
+bool readFloat(const QDomElement& element, const char* name, float& out)
+{
+    if (element.isNull())
+        return false;
+    const QString text = element.attribute(QString::fromLatin1(name));
+    if (text.isEmpty())
+        return false;
+    bool ok = false;
+    const float value = text.toFloat(&ok);
+    if (!ok || !std::isfinite(value))
+        return false;
+    out = value;
+    return true;
+}
+
+bool readInt(const QDomElement& element, const char* name, int32_t& out)
+{
+    if (element.isNull())
+        return false;
+    const QString text = element.attribute(QString::fromLatin1(name));
+    if (text.isEmpty())
+        return false;
+    bool ok = false;
+    const int value = text.toInt(&ok, DecimalBase);
+    if (!ok)
+        return false;
+    out = value;
+    return true;
+}
+
+bool appendChild(QDomElement& parent, const char* tag, QDomElement& out)
+{
+    if (parent.isNull())
+        return false;
+    out = parent.ownerDocument().createElement(QString::fromLatin1(tag));
+    return !parent.appendChild(out).isNull();
+}
+
+QString fraction(float value)
+{
+    return QString::number(double(value), 'f', FractionDigits);
+}
+
+QDomElement child(const QDomElement& parent, const char* tag)
+{
+    return parent.firstChildElement(QString::fromLatin1(tag));
+}
+
+} // namespace
+
+EffectManager::EffectManager()
+    : m_stageClip(nullptr),
+      m_layers(nullptr),
+      m_playState(Paused),
+      m_position(0),
+      m_timelineScale(0.0f),
+      m_offscreenWidth(0),
+      m_offscreenHeight(0)
+{
+}
+
+EffectManager::~EffectManager()
+{
+    clear();
+}
+
+void EffectManager::notify(const NotificationManager::NotificationMap& notifications)
+{
+    const auto it = notifications.find(NotificationManager::ClipDeleted);
+    if (it == notifications.end() || !it->second || it->second->empty())
+        return;
+    std::set<uint32_t> gone;
+    for (const uint32_t id : *it->second) {
+        if (!m_clipManager.clipById(id))
+            gone.insert(id);
+    }
+    m_trackManager.removeSegmentsOfClips(gone);
+}
+
+void EffectManager::initialize()
+{
+    clear();
+    if (!createLayers())
+        deleteLayers();
+    m_trackManager.setListener(this);
+}
+
+void EffectManager::clear()
+{
+    stopStageClip();
+    deleteLayers();
+    m_trackManager.clear();
+    m_clipManager.clear();
+    m_pluginManager.unloadPlugins();
+}
+
+void EffectManager::loadPlugins(const QDir& folder)
+{
+    m_pluginManager.loadPlugins(folder);
+    const uint32_t none = static_cast<uint32_t>(m_pluginManager.plugins().size());
+    for (uint32_t i = 0; i < LayerCount; ++i) {
+        if (EffectLayer* target = layer(i))
+            target->setEffect(none);
+    }
+}
+
+void EffectManager::unloadPlugins()
+{
+    m_pluginManager.unloadPlugins();
+}
+
+void EffectManager::setTouchPadClient(TouchPadClient* client)
+{
+    m_pluginManager.setTouchPadClient(client);
+}
+
+void EffectManager::setPluginManagerClient(PluginManagerClient* client)
+{
+    m_pluginManager.setClient(client);
+}
+
+PluginManager& EffectManager::pluginManager()
+{
+    return m_pluginManager;
+}
+
+ClipManager& EffectManager::clipManager()
+{
+    return m_clipManager;
+}
+
+TrackManager& EffectManager::trackManager()
+{
+    return m_trackManager;
+}
+
+SliderManager& EffectManager::sliderManager()
+{
+    return m_sliderManager;
+}
+
+// ---------------------------------------------------------------- frame drive
+
+void EffectManager::setViewport(int32_t width, int32_t height, float extentX, float extentY)
+{
+    for (const auto& entry : m_trackManager.tracks()) {
+        EffectInstance* current = entry.second->current();
+        if (EffectInterface* effect = effectOf(current))
+            effect->setViewport(current->handle, width, height, extentX, extentY);
+    }
+    for (uint32_t i = 0; i < LayerCount; ++i) {
+        EffectLayer* target = layer(i);
+        EffectInstance* current = target ? target->track().current() : nullptr;
+        if (EffectInterface* effect = effectOf(current))
+            effect->setViewport(current->handle, width, height, extentX, extentY);
+    }
+}
+
+void EffectManager::setOverlayViewport(int32_t width, int32_t height, float extentX, float extentY)
+{
+    for (const auto& entry : m_trackManager.tracks()) {
+        EffectInstance* current = entry.second->current();
+        if (EffectInterface* effect = effectOf(current))
+            effect->setOverlayViewport(current->handle, width, height, extentX, extentY);
+    }
+    for (uint32_t i = 0; i < LayerCount; ++i) {
+        EffectLayer* target = layer(i);
+        EffectInstance* current = target ? target->track().current() : nullptr;
+        if (EffectInterface* effect = effectOf(current))
+            effect->setOverlayViewport(current->handle, width, height, extentX, extentY);
+    }
+}
+
+void EffectManager::update(int32_t ms)
+{
+    if (m_playState == Playing)
+        advance(static_cast<uint32_t>(ms));
+    // While an overdub replays, layer 0 advances through the replay and the
+    // other layers wait.
+    if (updateStageClip(ms))
+        return;
+    for (uint32_t i = 0; i < LayerCount; ++i) {
+        EffectLayer* target = layer(i);
+        EffectInstance* current = target ? target->track().current() : nullptr;
+        if (EffectInterface* effect = effectOf(current))
+            effect->update(current->handle, ms);
+    }
+}
+
+void EffectManager::draw()
+{
+    for (const auto& entry : m_trackManager.tracks()) {
+        EffectInstance* current = entry.second->current();
+        if (EffectInterface* effect = effectOf(current))
+            effect->draw(current->handle);
+    }
+    for (uint32_t i = 0; i < LayerCount; ++i) {
+        EffectLayer* target = layer(i);
+        EffectInstance* current = target ? target->track().current() : nullptr;
+        if (EffectInterface* effect = effectOf(current))
+            effect->draw(current->handle);
+    }
+}
+
+void EffectManager::drawOverlay()
+{
+    for (uint32_t i = 0; i < LayerCount; ++i) {
+        EffectLayer* target = layer(i);
+        EffectInstance* current = target ? target->track().current() : nullptr;
+        if (EffectInterface* effect = effectOf(current))
+            effect->drawOverlay(current->handle);
+    }
+}
+
+// ------------------------------------------------------------------ accessors
+
+int32_t EffectManager::playState() const
+{
+    return m_playState;
+}
+
+uint32_t EffectManager::position() const
+{
+    return m_position;
+}
+
+bool EffectManager::stageClipProgress(uint32_t& position, uint32_t& duration)
+{
+    if (!m_stageClip)
+        return false;
+    const Clip* clip = m_clipManager.clipById(static_cast<uint32_t>(m_stageClip->clipId));
+    if (!clip)
+        return false;
+    position = m_stageClip->player.time();
+    duration = clip->duration();
+    return true;
+}
+
+const FxSettings& EffectManager::fx() const
+{
+    return m_fx;
+}
+
+float EffectManager::timelineScale() const
+{
+    return m_timelineScale;
+}
+
+void EffectManager::offscreenSize(int32_t& width, int32_t& height) const
+{
+    width = m_offscreenWidth;
+    height = m_offscreenHeight;
+}
+
+EffectLayer* EffectManager::layer(uint32_t index) const
+{
+    return m_layers && index < LayerCount ? m_layers[index] : nullptr;
+}
+
+// --------------------------------------------------------------------- layers
+
+bool EffectManager::createLayers()
+{
+    m_layers = new (std::nothrow) EffectLayer*[LayerCount]();
+    if (!m_layers)
+        return false;
+    bool complete = true;
+    for (uint32_t i = 0; i < LayerCount; ++i) {
+        m_layers[i] = new (std::nothrow) EffectLayer(static_cast<int32_t>(i));
+        if (!m_layers[i])
+            complete = false;
+    }
+    return complete;
+}
+
+void EffectManager::deleteLayers()
+{
+    if (!m_layers)
+        return;
+    for (uint32_t i = 0; i < LayerCount; ++i) {
+        if (!m_layers[i])
+            continue;
+        m_layers[i]->clear();
+        delete m_layers[i];
+    }
+    delete[] m_layers;
+    m_layers = nullptr;
+}
+
+// ------------------------------------------------------- effects and controls
+
+void EffectManager::setLayerEffect(uint32_t layerIndex, uint32_t pluginIndex)
+{
+    if (EffectLayer* target = layer(layerIndex)) {
+        target->setEffect(pluginIndex);
+        Track& track = target->track();
+        Track::InstanceMap& instances = track.instances();
+        if (instances.find(pluginIndex) == instances.end()) {
+            if (EffectInstance* instance = createInstance(pluginIndex))
+                instances.emplace(pluginIndex, instance);
+        }
+        track.selectInstance(pluginIndex);
+        if (EffectInstance* current = track.current()) {
+            SliderManager* sliders = layerIndex == 0 ? &m_sliderManager : &target->sliderManager();
+            applyState(current, sliders, false, nullptr, nullptr);
+        }
+    }
+
+    if (layerIndex != 0)
+        return;
+    if (pluginIndex < m_pluginManager.plugins().size()) {
+        float sliders[SliderManager::SliderCount];
+        for (int i = 0; i < SliderManager::SliderCount; ++i)
+            sliders[i] = m_sliderManager.slider(static_cast<EnumSliders>(i));
+        const ClipPluginEvent* event =
+            m_clipManager.recordPlugin(static_cast<int>(pluginIndex), sliders, m_sliderManager.startColor(),
+                                       m_sliderManager.endColor());
+        if (m_stageClip)
+            m_stageClip->filter.add(event);
+    }
+    post(NotificationManager::EffectChanged, pluginIndex);
+}
+
+void EffectManager::setEffect(uint32_t pluginIndex)
+{
+    setLayerEffect(0, pluginIndex);
+}
+
+void EffectManager::clearEffect()
+{
+    setEffect(static_cast<uint32_t>(m_pluginManager.plugins().size()));
+}
+
+void EffectManager::setLayerSlider(uint32_t layerIndex, EnumSliders index, float value)
+{
+    EffectLayer* target = layer(layerIndex);
+    if (layerIndex == 0) {
+        m_sliderManager.setSlider(index, value);
+        const ClipSliderEvent* event = m_clipManager.recordSlider(index, value);
+        if (m_stageClip)
+            m_stageClip->filter.add(event);
+        for (const auto& entry : m_trackManager.tracks()) {
+            EffectInstance* current = entry.second->current();
+            if (current && current->active && current->effect)
+                current->effect->setSlider(current->handle, index, value);
+        }
+    } else if (target) {
+        target->sliderManager().setSlider(index, value);
+    }
+    EffectInstance* current = target ? target->track().current() : nullptr;
+    if (EffectInterface* effect = effectOf(current))
+        effect->setSlider(current->handle, index, value);
+}
+
+void EffectManager::setSlider(EnumSliders index, float value)
+{
+    setLayerSlider(0, index, value);
+}
+
+void EffectManager::setLayerStartColor(uint32_t layerIndex, GlimUtils::sARGB color)
+{
+    EffectLayer* target = layer(layerIndex);
+    if (layerIndex == 0) {
+        m_sliderManager.setStartColor(color);
+        const ClipColorEvent* event = m_clipManager.recordStartColor(color);
+        if (m_stageClip)
+            m_stageClip->filter.add(event);
+        for (const auto& entry : m_trackManager.tracks()) {
+            EffectInstance* current = entry.second->current();
+            if (current && current->active && current->effect)
+                current->effect->setStartColor(current->handle, color.alpha, color.red, color.green, color.blue);
+        }
+    } else if (target) {
+        target->sliderManager().setStartColor(color);
+    }
+    EffectInstance* current = target ? target->track().current() : nullptr;
+    if (EffectInterface* effect = effectOf(current))
+        effect->setStartColor(current->handle, color.alpha, color.red, color.green, color.blue);
+}
+
+void EffectManager::setStartColor(GlimUtils::sARGB color)
+{
+    setLayerStartColor(0, color);
+}
+
+void EffectManager::setLayerEndColor(uint32_t layerIndex, GlimUtils::sARGB color)
+{
+    EffectLayer* target = layer(layerIndex);
+    if (layerIndex == 0) {
+        m_sliderManager.setEndColor(color);
+        const ClipColorEvent* event = m_clipManager.recordEndColor(color);
+        if (m_stageClip)
+            m_stageClip->filter.add(event);
+        for (const auto& entry : m_trackManager.tracks()) {
+            EffectInstance* current = entry.second->current();
+            if (current && current->active && current->effect)
+                current->effect->setEndColor(current->handle, color.alpha, color.red, color.green, color.blue);
+        }
+    } else if (target) {
+        target->sliderManager().setEndColor(color);
+    }
+    EffectInstance* current = target ? target->track().current() : nullptr;
+    if (EffectInterface* effect = effectOf(current))
+        effect->setEndColor(current->handle, color.alpha, color.red, color.green, color.blue);
+}
+
+void EffectManager::setEndColor(GlimUtils::sARGB color)
+{
+    setLayerEndColor(0, color);
+}
+
+void EffectManager::layerTouch(uint32_t layerIndex, const GlimUtils::sTouch& touch)
+{
+    if (layerIndex == 0) {
+        const bool wasRunning = m_clipManager.isRecording();
+        const ClipTouchEvent* event = m_clipManager.recordTouch(touch, m_stageClip != nullptr);
+        // An armed take starts its clock with its first touch.
+        if (!wasRunning && m_clipManager.isRecording())
+            post(NotificationManager::RecordingStarted);
+        if (m_stageClip)
+            m_stageClip->filter.add(event);
+        for (const auto& entry : m_trackManager.tracks()) {
+            EffectInstance* current = entry.second->current();
+            if (current && current->active && current->effect)
+                current->effect->touch(current->handle, &touch);
+        }
+    }
+    EffectLayer* target = layer(layerIndex);
+    EffectInstance* current = target ? target->track().current() : nullptr;
+    if (EffectInterface* effect = effectOf(current))
+        effect->touch(current->handle, &touch);
+}
+
+void EffectManager::touch(const GlimUtils::sTouch& touch)
+{
+    layerTouch(0, touch);
+}
+
+// ------------------------------------------------- recording, clips, timeline
+// Recording and the segment building are not part of this engine yet: they
+// refuse. The plain forwards already reach the clip library and the timeline.
+
+bool EffectManager::armRecording(int32_t, uint32_t)
+{
+    return false;
+}
+
+bool EffectManager::startRecording()
+{
+    return false;
+}
+
+bool EffectManager::stopRecording(bool, bool)
+{
+    return false;
+}
+
+bool EffectManager::deleteClips(const std::vector<uint32_t>& ids)
+{
+    return m_clipManager.deleteClips(ids);
+}
+
+bool EffectManager::editClips(const std::vector<ClipEditInfo>& edits)
+{
+    return m_clipManager.editClips(edits);
+}
+
+bool EffectManager::addClipSegments(int32_t track, const std::vector<Segment>& segments)
+{
+    return addSegments(track, segments, true);
+}
+
+bool EffectManager::addEffectSegments(int32_t track, const std::vector<Segment>& segments)
+{
+    return addSegments(track, segments, false);
+}
+
+bool EffectManager::addSegments(int32_t, const std::vector<Segment>&, bool)
+{
+    return false;
+}
+
+bool EffectManager::deleteSegments(const std::vector<uint32_t>& ids)
+{
+    return m_trackManager.deleteSegments(ids);
+}
+
+bool EffectManager::moveSegments(int32_t track, const std::vector<Segment>& segments)
+{
+    return m_trackManager.moveSegments(track, segments);
+}
+
+bool EffectManager::setSegmentTiming(uint32_t segmentId, uint32_t start, uint32_t duration)
+{
+    return m_trackManager.setSegmentTiming(segmentId, start, duration);
+}
+
+bool EffectManager::editTracks(const std::vector<TrackEditInfo>& edits)
+{
+    return m_trackManager.editTracks(edits);
+}
+
+bool EffectManager::reorderTracks(const std::vector<uint32_t>& ids)
+{
+    return m_trackManager.reorderTracks(ids);
+}
+
+bool EffectManager::deleteTracks(const std::vector<uint32_t>& ids)
+{
+    return m_trackManager.deleteTracks(ids);
+}
+
+// ------------------------------------------------------------------- settings
+
+bool EffectManager::setFx(const FxSettings& fx)
+{
+    if (fx == m_fx)
+        return false;
+    m_fx = fx;
+    post(NotificationManager::FxChanged);
+    return true;
+}
+
+bool EffectManager::setTimelineScale(float scale)
+{
+    if (scale == m_timelineScale)
+        return false;
+    m_timelineScale = scale;
+    post(NotificationManager::TimelineScaleChanged);
+    return true;
+}
+
+bool EffectManager::setRigInput(uint16_t universe, uint16_t port, uint8_t layers)
+{
+    Engine* engine = Engine::instance();
+    if (!engine)
+        return false;
+    sACNOutput* output = engine->sacnOutput();
+    uint16_t currentUniverse = 0;
+    uint16_t currentPort = 0;
+    uint8_t currentLayers = 0;
+    output->rigInput(currentUniverse, currentPort, currentLayers);
+    if (universe == currentUniverse && port == currentPort && layers == currentLayers)
+        return false;
+    output->setRigInput(universe, port, layers);
+    post(NotificationManager::InputSettingsChanged);
+    return true;
+}
+
+bool EffectManager::setOscPort(uint16_t port)
+{
+    Engine* engine = Engine::instance();
+    if (!engine)
+        return false;
+    OSCManager* osc = engine->oscManager();
+    if (osc->port() == port)
+        return false;
+    osc->setPort(port);
+    post(NotificationManager::InputSettingsChanged);
+    return true;
+}
+
+bool EffectManager::setOffscreenSize(int32_t width, int32_t height)
+{
+    // Every source (command, settings, show file) passes through here.
+    width = GlimUtils::clamp(MinOffscreenSide, MaxOffscreenSide, width);
+    height = GlimUtils::clamp(MinOffscreenSide, MaxOffscreenSide, height);
+    if (width == m_offscreenWidth && height == m_offscreenHeight)
+        return false;
+    m_offscreenWidth = width;
+    m_offscreenHeight = height;
+    post(NotificationManager::OffscreenSizeChanged);
+    return true;
+}
+
+void EffectManager::applyState(EffectInstance* instance, SliderManager* sliders, bool keepSetup,
+                               const ClipPluginEvent* event, const ClipEventFilter* filter)
+{
+    if (!instance)
+        return;
+    instance->effect = instance->plugin ? instance->plugin->effectInterface() : nullptr;
+    EffectInterface* effect = instance->effect;
+    if (!effect)
+        return;
+    PluginBaseData* handle = instance->handle;
+
+    if (!keepSetup) {
+        effect->reset(handle);
+        if (TouchPadClient* host = m_pluginManager.touchPadClient()) {
+            int width = 0;
+            int height = 0;
+            float extentX = 0.0f;
+            float extentY = 0.0f;
+            host->viewport(width, height, extentX, extentY);
+            effect->setViewport(handle, width, height, extentX, extentY);
+            host->overlayViewport(width, height, extentX, extentY);
+            effect->setOverlayViewport(handle, width, height, extentX, extentY);
+        }
+    }
+
+    // The event's values win unless the running overdub has already
+    // recorded that key.
+    for (int i = 0; i < SliderManager::SliderCount; ++i) {
+        const EnumSliders index = static_cast<EnumSliders>(i);
+        const ClipSliderEvent probe(0, i, 0.0f);
+        const bool fromEvent = event && (!filter || filter->accepts(&probe));
+        const float value = fromEvent ? event->sliders()[i] : (sliders ? sliders->slider(index) : 0.0f);
+        effect->setSlider(handle, i, value);
+    }
+    const ClipColorEvent startProbe(ClipEvent::StartColor, 0, GlimUtils::sARGB());
+    const GlimUtils::sARGB start = event && (!filter || filter->accepts(&startProbe))
+                                       ? event->startColor()
+                                       : (sliders ? sliders->startColor() : GlimUtils::sARGB());
+    effect->setStartColor(handle, start.alpha, start.red, start.green, start.blue);
+    const ClipColorEvent endProbe(ClipEvent::EndColor, 0, GlimUtils::sARGB());
+    const GlimUtils::sARGB end = event && (!filter || filter->accepts(&endProbe))
+                                     ? event->endColor()
+                                     : (sliders ? sliders->endColor() : GlimUtils::sARGB());
+    effect->setEndColor(handle, end.alpha, end.red, end.green, end.blue);
+}
+
+// ------------------------------------------------------------------- playback
+
+void EffectManager::setPlayState(int32_t state)
+{
+    if (state == m_playState)
+        return;
+    if (m_playState == Paused && state == Playing && m_position >= m_trackManager.duration())
+        seek(0);
+    // Starting or stopping restarts the stage effect.
+    if (EffectLayer* stage = layer(0))
+        setEffect(stage->effect());
+    m_playState = state;
+    post(NotificationManager::PlayStateChanged);
+}
+
+void EffectManager::seek(uint32_t ms)
+{
+    for (const auto& entry : m_trackManager.tracks()) {
+        Track* track = entry.second;
+        if (track->currentIndex() == NoSegment)
+            continue;
+        track->clearCurrent();
+        track->setCurrentIndex(NoSegment);
+    }
+    setPosition(ms);
+    post(NotificationManager::Seeked);
+}
+
+void EffectManager::setRepeat(bool repeat)
+{
+    m_trackManager.setRepeat(repeat);
+}
+
+void EffectManager::setPosition(uint32_t ms)
+{
+    m_position = ms;
+    const uint32_t duration = m_trackManager.duration();
+    if (m_position > duration) {
+        m_position = duration;
+        setPlayState(Paused);
+    }
+}
+
+void EffectManager::advance(uint32_t ms)
+{
+    if (ms == 0)
+        return;
+    uint32_t next = m_position + ms;
+    const uint32_t duration = m_trackManager.duration();
+    bool wrapped = false;
+    if (next > duration) {
+        if (m_trackManager.repeat()) {
+            m_position = 0;
+            next = duration == 0 ? 0 : next % duration;
+            wrapped = true;
+        } else {
+            next = duration;
+            setPlayState(Paused);
+        }
+    }
+    playTracks(m_position, next, wrapped);
+    m_position = next;
+}
+
+void EffectManager::playTracks(uint32_t from, uint32_t to, bool wrapped)
+{
+    const uint32_t timelineDuration = m_trackManager.duration();
+    for (const auto& entry : m_trackManager.tracks()) {
+        Track* track = entry.second;
+        const uint32_t end = track->end();
+        uint32_t pos = to;
+
+        Segment* segment = nullptr;
+        const Track::SegmentMap& map = track->segmentMap();
+        if (!map.empty()) {
+            if (track->repeat())
+                pos = end == 0 ? 0 : pos % end;
+            auto it = map.upper_bound(pos);
+            if (it != map.begin()) {
+                --it;
+                Segment* candidate = m_trackManager.segmentById(it->second);
+                // The end is inclusive; of two adjacent segments the later wins.
+                if (candidate && candidate->end() >= pos)
+                    segment = candidate;
+            }
+        }
+
+        if (!segment) {
+            if (track->currentIndex() != NoSegment) {
+                track->clearCurrent();
+                track->setCurrentIndex(NoSegment);
+            }
+            continue;
+        }
+
+        bool switched = false;
+        bool keep = true;
+        if (static_cast<int32_t>(segment->id()) != track->currentIndex()) {
+            switched = true;
+            keep = false;
+        } else if (wrapped) {
+            switched = true;
+            keep = segment->offset() == 0 && segment->end() == timelineDuration;
+        } else if (track->repeat()) {
+            const float cycle = static_cast<float>(end + 1);
+            if (std::ceil(to / cycle) != std::ceil(from / cycle)) {
+                switched = true;
+                keep = segment->offset() == 0 && segment->end() == end;
+            }
+        }
+
+        if (switched) {
+            segment->player().reset();
+            track->setCurrentIndex(static_cast<int32_t>(segment->id()));
+            // A segment that starts afresh must not go on driving the effect
+            // of the segment before it.
+            if (!keep)
+                track->clearCurrent();
+        }
+
+        uint32_t step = 0;
+        if (switched)
+            step = pos > segment->offset() ? pos - segment->offset() : 0;
+        else
+            step = to > from ? to - from : 0;
+
+        if (segment->mode() == Segment::Clip) {
+            Clip* clip = m_clipManager.clipById(segment->source());
+            if (clip)
+                playClipEvents(track, &segment->player(), nullptr, clip, step, false, keep);
+            else
+                track->clearCurrent();
+        } else if (segment->mode() == Segment::Live) {
+            segment->player().advance(step);
+            if (!track->current()) {
+                track->selectInstance(segment->source());
+                if (EffectInstance* instance = track->current()) {
+                    instance->active = true;
+                    applyState(instance, &m_sliderManager, false, nullptr, nullptr);
+                }
+            }
+            updateCurrent(track, step);
+        }
+    }
+}
+
+bool EffectManager::updateStageClip(int32_t ms)
+{
+    if (!m_clipManager.isRecording() || !m_stageClip)
+        return false;
+    Clip* clip = m_clipManager.clipById(static_cast<uint32_t>(m_stageClip->clipId));
+    if (!clip)
+        return true;
+
+    const uint32_t time = m_stageClip->player.time();
+    const uint32_t duration = clip->duration();
+    // The overdub ends at the old clip's end, not on a frame that happens to
+    // take no time.
+    if (time >= duration) {
+        stopRecording(true, false);
+        return true;
+    }
+    uint32_t step = ms > 0 ? static_cast<uint32_t>(ms) : 0;
+    if (step > duration - time)
+        step = duration - time;
+    if (step > 0 && m_layers && m_layers[0])
+        playClipEvents(&m_layers[0]->track(), &m_stageClip->player, &m_stageClip->filter, clip, step, true,
+                       false);
+    return true;
+}
+
+void EffectManager::playClipEvents(Track* track, ClipPlayer* player, const ClipEventFilter* filter, Clip* clip,
+                                   uint32_t ms, bool updateMaster, bool keep)
+{
+    if (!track || !player || !clip)
+        return;
+    const uint32_t duration = clip->duration();
+    // An empty clip has nothing to play, and looping it would never end.
+    if (duration == 0)
+        return;
+
+    const Clip::EventList& events = clip->events();
+    uint32_t remaining = ms;
+    for (;;) {
+        uint32_t step = remaining;
+        const bool wrap = player->time() + step > duration;
+        if (wrap)
+            step = player->time() < duration ? duration - player->time() : 0;
+
+        uint32_t t = player->time();
+        player->advance(step);
+        uint32_t index = 0;
+        while (player->nextDue(*clip, index)) {
+            ClipEvent* event = events[index];
+            // Sub-frame exact: the effect reaches the event's own time first.
+            if (event->timestamp() > t) {
+                updateCurrent(track, event->timestamp() - t);
+                t = event->timestamp();
+            }
+            applyClipEvent(track, filter, event, updateMaster, keep);
+        }
+        if (t < player->time())
+            updateCurrent(track, player->time() - t);
+
+        if (wrap) {
+            // A looping clip goes on with the same instance.
+            player->reset();
+            keep = true;
+        }
+        if (step >= remaining)
+            break;
+        remaining -= step;
+    }
+}
+
+void EffectManager::applyClipEvent(Track* track, const ClipEventFilter* filter, ClipEvent* event, bool updateMaster,
+                                   bool keep)
+{
+    if (!track || !event)
+        return;
+    if (filter && !filter->accepts(event))
+        return;
+
+    EffectInstance* current = track->current();
+    EffectInterface* effect = effectOf(current);
+    switch (event->kind()) {
+    case ClipEvent::Touch:
+        if (effect)
+            effect->touch(current->handle, &static_cast<ClipTouchEvent*>(event)->touch());
+        return;
+    case ClipEvent::Slider: {
+        if (!effect)
+            return;
+        const ClipSliderEvent* slider = static_cast<ClipSliderEvent*>(event);
+        effect->setSlider(current->handle, slider->slider(), slider->value());
+        if (updateMaster && validSlider(slider->slider())) {
+            m_sliderManager.setSlider(static_cast<EnumSliders>(slider->slider()), slider->value());
+            post(NotificationManager::SliderChanged, static_cast<uint32_t>(slider->slider()));
+        }
+        return;
+    }
+    case ClipEvent::StartColor: {
+        if (!effect)
+            return;
+        const GlimUtils::sARGB color = static_cast<ClipColorEvent*>(event)->color();
+        effect->setStartColor(current->handle, color.alpha, color.red, color.green, color.blue);
+        if (updateMaster) {
+            m_sliderManager.setStartColor(color);
+            post(NotificationManager::StartColorChanged);
+        }
+        return;
+    }
+    case ClipEvent::EndColor: {
+        if (!effect)
+            return;
+        const GlimUtils::sARGB color = static_cast<ClipColorEvent*>(event)->color();
+        effect->setEndColor(current->handle, color.alpha, color.red, color.green, color.blue);
+        if (updateMaster) {
+            m_sliderManager.setEndColor(color);
+            post(NotificationManager::EndColorChanged);
+        }
+        return;
+    }
+    case ClipEvent::Plugin: {
+        const ClipPluginEvent* plugin = static_cast<ClipPluginEvent*>(event);
+        const uint32_t pluginIndex = static_cast<uint32_t>(plugin->pluginIndex());
+        if (current && keep && !updateMaster && current->pluginIndex == pluginIndex) {
+            applyState(current, &m_sliderManager, true, plugin, filter);
+            return;
+        }
+        track->clearCurrent();
+        track->selectInstance(pluginIndex);
+        if (EffectInstance* selected = track->current())
+            applyState(selected, &m_sliderManager, false, plugin, filter);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void EffectManager::stopStageClip()
+{
+    delete m_stageClip;
+    m_stageClip = nullptr;
+}
+
+// ------------------------------------------------------------------ instances
+
+EffectInstance* EffectManager::createInstance(uint32_t pluginIndex)
+{
+    const std::vector<EffectPlugin*>& plugins = m_pluginManager.plugins();
+    if (pluginIndex >= plugins.size())
+        return nullptr;
+    EffectPlugin* plugin = plugins[pluginIndex];
+    EffectInterface* effect = plugin ? plugin->effectInterface() : nullptr;
+    if (!effect)
+        return nullptr;
+    return new EffectInstance(pluginIndex, plugin, effect, effect->createData());
+}
+
+void EffectManager::destroyInstance(EffectInstance* instance)
+{
+    if (!instance)
+        return;
+    if (instance->effect)
+        instance->effect->destroyData(instance->handle);
+    delete instance;
+}
+
+void EffectManager::collectClipPlugins(uint32_t clipId, uint32_t untilMs, std::set<uint32_t>& plugins)
+{
+    const Clip* clip = m_clipManager.clipById(clipId);
+    if (!clip)
+        return;
+    for (const ClipEvent* event : clip->events()) {
+        if (event->timestamp() > untilMs)
+            break;
+        if (event->kind() == ClipEvent::Plugin)
+            plugins.insert(static_cast<uint32_t>(static_cast<const ClipPluginEvent*>(event)->pluginIndex()));
+    }
+}
+
+// ------------------------------------------------------------------ show file
+
+bool EffectManager::load(ShowFile* file, const QDomElement& root)
+{
+    bool result = loadFx(file, root);
+    result = loadInterface(file, root) && result;
+    result = m_clipManager.load(file, root) && result;
+    result = m_trackManager.load(file, root) && result;
+    result = m_sliderManager.load(file, root) && result;
+    return result;
+}
+
+bool EffectManager::save(ShowFile* file, QDomElement& root)
+{
+    bool result = saveFx(file, root);
+    result = saveInterface(file, root) && result;
+    result = m_clipManager.save(file, root) && result;
+    result = m_trackManager.save(file, root) && result;
+    result = m_sliderManager.save(file, root) && result;
+    return result;
+}
+
+bool EffectManager::loadFx(ShowFile*, const QDomElement& parent)
+{
+    const QDomElement element = child(parent, FxTag);
+    if (element.isNull())
+        return false;
+
+    FxSettings fx = m_fx;
+    bool result = true;
+    result = readFloat(child(element, BlurTag), PercentAttribute, fx.blur) && result;
+    result = readFloat(child(element, ContrastTag), PercentAttribute, fx.contrast) && result;
+    result = readFloat(child(element, BrightnessTag), PercentAttribute, fx.brightness) && result;
+    const QDomElement transform = child(element, TransformTag);
+    result = readFloat(transform, ScaleXAttribute, fx.transform.scale.x) && result;
+    result = readFloat(transform, ScaleYAttribute, fx.transform.scale.y) && result;
+    result = readFloat(transform, TranslateXAttribute, fx.transform.translate.x) && result;
+    result = readFloat(transform, TranslateYAttribute, fx.transform.translate.y) && result;
+    result = readFloat(transform, RotateAttribute, fx.transform.rotate) && result;
+    setFx(fx);
+    return result;
+}
+
+bool EffectManager::saveFx(ShowFile*, QDomElement& parent)
+{
+    QDomElement element;
+    if (!appendChild(parent, FxTag, element))
+        return false;
+
+    bool result = true;
+    const struct
+    {
+        const char* tag;
+        float value;
+    } percents[] = {{BlurTag, m_fx.blur}, {ContrastTag, m_fx.contrast}, {BrightnessTag, m_fx.brightness}};
+    for (const auto& percent : percents) {
+        QDomElement item;
+        if (!appendChild(element, percent.tag, item)) {
+            result = false;
+            continue;
+        }
+        item.setAttribute(QString::fromLatin1(PercentAttribute), fraction(percent.value));
+    }
+
+    QDomElement transform;
+    if (!appendChild(element, TransformTag, transform))
+        return false;
+    transform.setAttribute(QString::fromLatin1(ScaleXAttribute), fraction(m_fx.transform.scale.x));
+    transform.setAttribute(QString::fromLatin1(ScaleYAttribute), fraction(m_fx.transform.scale.y));
+    transform.setAttribute(QString::fromLatin1(TranslateXAttribute), fraction(m_fx.transform.translate.x));
+    transform.setAttribute(QString::fromLatin1(TranslateYAttribute), fraction(m_fx.transform.translate.y));
+    transform.setAttribute(QString::fromLatin1(RotateAttribute), fraction(m_fx.transform.rotate));
+    return result;
+}
+
+bool EffectManager::loadInterface(ShowFile*, const QDomElement& parent)
+{
+    const QDomElement element = child(parent, InterfaceTag);
+    if (element.isNull())
+        return false;
+
+    bool result = true;
+    float scale = m_timelineScale;
+    if (readFloat(child(element, TimelineTag), ScaleAttribute, scale))
+        setTimelineScale(scale);
+    else
+        result = false;
+
+    const QDomElement offscreen = child(element, OffscreenTag);
+    int32_t width = 0;
+    int32_t height = 0;
+    const bool haveWidth = readInt(offscreen, WidthAttribute, width);
+    const bool haveHeight = readInt(offscreen, HeightAttribute, height);
+    if (haveWidth && haveHeight)
+        setOffscreenSize(width, height);
+    else
+        result = false;
+    return result;
+}
+
+bool EffectManager::saveInterface(ShowFile*, QDomElement& parent)
+{
+    QDomElement element;
+    if (!appendChild(parent, InterfaceTag, element))
+        return false;
+
+    bool result = true;
+    QDomElement timeline;
+    if (appendChild(element, TimelineTag, timeline))
+        timeline.setAttribute(QString::fromLatin1(ScaleAttribute), fraction(m_timelineScale));
+    else
+        result = false;
+
+    QDomElement offscreen;
+    if (appendChild(element, OffscreenTag, offscreen)) {
+        offscreen.setAttribute(QString::fromLatin1(WidthAttribute), QString::number(m_offscreenWidth));
+        offscreen.setAttribute(QString::fromLatin1(HeightAttribute), QString::number(m_offscreenHeight));
+    } else {
+        result = false;
+    }
+    return result;
+}

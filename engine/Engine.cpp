@@ -1,0 +1,190 @@
+#include "Engine.h"
+
+#include "CommandMessage.h"
+#include "GlimUtils.h"
+#include "Patch.h"
+#include "PluginManager.h"
+#include "SliderManager.h"
+#include "TrackManager.h"
+
+#include <QSize>
+
+Engine* Engine::s_instance = nullptr;
+
+void Engine::create()
+{
+    if (!s_instance)
+        s_instance = new Engine();
+}
+
+Engine* Engine::instance()
+{
+    return s_instance;
+}
+
+void Engine::destroy()
+{
+    if (!s_instance)
+        return;
+    Engine* engine = s_instance;
+    delete engine;
+    s_instance = nullptr;
+}
+
+Engine::Engine()
+{
+    // The singleton pointer is set only after construction, so nothing that
+    // runs from here may reach the engine through Engine::instance().
+    GlimUtils::initialize();
+    m_effectManager.initialize();
+    m_commandProcessor.setTarget(&m_effectManager);
+    m_notificationManager.subscribe(&m_effectManager);
+}
+
+Engine::~Engine()
+{
+    // What the clearing posts is never delivered: the notification manager
+    // is shut down right after it.
+    m_effectManager.clear();
+    m_oscManager.clear();
+    m_sacnOutput.clearPatch();
+    m_notificationManager.shutdown();
+    GlimUtils::destroyHueTable();
+}
+
+bool Engine::pluginName(unsigned index, QString& identifier)
+{
+    return m_effectManager.pluginManager().pluginName(index, identifier);
+}
+
+bool Engine::pluginIndex(const QString& identifier, unsigned& index)
+{
+    std::uint32_t found = 0;
+    if (!m_effectManager.pluginManager().pluginIndex(identifier, found))
+        return false;
+    index = found;
+    return true;
+}
+
+void Engine::restoreSettings()
+{
+    m_configuration.initialize();
+    m_sacnOutput.reloadInterfaceAddress();
+
+    // The stored state is replayed through the same commands an operator
+    // would send; a value a command refuses leaves its default in place.
+    for (int i = 0; i < GlimUtils::SliderCount; ++i) {
+        CommandMessage::sSlider slider;
+        slider.slider = static_cast<std::uint8_t>(i);
+        slider.value = m_configuration.sliderPercent(static_cast<EnumSliders>(i));
+        m_commandProcessor.process(CommandMessage::createSetSlider(slider));
+    }
+    m_commandProcessor.process(CommandMessage::createSetStartColor(m_configuration.sliderStartColor()));
+    m_commandProcessor.process(CommandMessage::createSetEndColor(m_configuration.sliderEndColor()));
+    m_commandProcessor.process(CommandMessage::createSetRepeat(m_configuration.timelineRepeat()));
+    m_commandProcessor.process(CommandMessage::createSetTimelineScale(m_configuration.timelineZoom()));
+
+    QSize offscreen;
+    m_configuration.offscreenTextureSize(offscreen);
+    m_commandProcessor.process(CommandMessage::createSetOffscreenSize(offscreen.width(), offscreen.height()));
+
+    FxSettings fx;
+    fx.blur = m_configuration.fxBlur();
+    fx.contrast = m_configuration.fxContrast();
+    fx.brightness = m_configuration.fxBrightness();
+    fx.transform.translate.x = m_configuration.fxTranslateX();
+    fx.transform.translate.y = m_configuration.fxTranslateY();
+    fx.transform.scale.x = m_configuration.fxScaleX();
+    fx.transform.scale.y = m_configuration.fxScaleY();
+    fx.transform.rotate = m_configuration.fxRotate();
+    m_commandProcessor.process(CommandMessage::createSetFx(fx));
+
+    m_commandProcessor.process(CommandMessage::createSetRigInput(
+        m_configuration.rigInputUniverse(), m_configuration.rigInputPort(), m_configuration.rigInputLayers()));
+    m_commandProcessor.process(CommandMessage::createSetOscPort(m_configuration.oscInputPort()));
+
+    m_notificationManager.flush();
+    m_notificationManager.clearModified();
+}
+
+void Engine::storeSettings()
+{
+    SliderManager& sliders = m_effectManager.sliderManager();
+    for (int i = 0; i < GlimUtils::SliderCount; ++i) {
+        const EnumSliders slider = static_cast<EnumSliders>(i);
+        m_configuration.setSliderPercent(slider, sliders.slider(slider));
+    }
+    m_configuration.setSliderStartColor(sliders.startColor());
+    m_configuration.setSliderEndColor(sliders.endColor());
+    m_configuration.setTimelineRepeat(m_effectManager.trackManager().repeat());
+    m_configuration.setTimelineZoom(m_effectManager.timelineScale());
+
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    m_effectManager.offscreenSize(width, height);
+    m_configuration.setOffscreenTextureSize(QSize(width, height));
+
+    const FxSettings& fx = m_effectManager.fx();
+    m_configuration.setFxBlur(fx.blur);
+    m_configuration.setFxContrast(fx.contrast);
+    m_configuration.setFxBrightness(fx.brightness);
+    m_configuration.setFxTranslateX(fx.transform.translate.x);
+    m_configuration.setFxTranslateY(fx.transform.translate.y);
+    m_configuration.setFxScaleX(fx.transform.scale.x);
+    m_configuration.setFxScaleY(fx.transform.scale.y);
+    m_configuration.setFxRotate(fx.transform.rotate);
+
+    std::uint16_t universe = 0;
+    std::uint16_t port = 0;
+    std::uint8_t layers = 0;
+    m_sacnOutput.rigInput(universe, port, layers);
+    m_configuration.setRigInputUniverse(universe);
+    m_configuration.setRigInputPort(port);
+    m_configuration.setRigInputLayers(layers);
+
+    std::uint16_t priority = 0;
+    if (m_sacnOutput.patchPriority(priority))
+        m_configuration.setRigOutputPriority(static_cast<std::uint8_t>(priority));
+
+    m_configuration.setOscInputPort(m_oscManager.port());
+}
+
+void Engine::loadPlugins(const QDir& folder)
+{
+    m_effectManager.loadPlugins(folder);
+}
+
+void Engine::unloadPlugins()
+{
+    m_effectManager.unloadPlugins();
+}
+
+EffectManagerWithCommandInterface* Engine::effectManager()
+{
+    return &m_effectManager;
+}
+
+CommandProcessor* Engine::commandProcessor()
+{
+    return &m_commandProcessor;
+}
+
+NotificationManager* Engine::notificationManager()
+{
+    return &m_notificationManager;
+}
+
+sACNOutput* Engine::sacnOutput()
+{
+    return &m_sacnOutput;
+}
+
+OSCManager* Engine::oscManager()
+{
+    return &m_oscManager;
+}
+
+Configuration* Engine::configuration()
+{
+    return &m_configuration;
+}

@@ -1,0 +1,33 @@
+#include "OSCManager.h"
+
+OSCManager::OSCManager() = default;
+
+OSCManager::~OSCManager()
+{
+    clear();
+}
+
+void OSCManager::clear()
+{
+    m_port = 0;
+}
+
+bool OSCManager::flush()
+{
+    return false;
+}
+
+bool OSCManager::isActive() const
+{
+    return m_port != 0;
+}
+
+uint16_t OSCManager::port() const
+{
+    return m_port;
+}
+
+void OSCManager::setPort(uint16_t port)
+{
+    m_port = port;
+}

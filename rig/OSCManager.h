@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+// The OSC control input as the engine sees it today: its port.  The listener
+// and its thread come with the OSC input itself, so no socket is opened yet.
+class OSCManager
+{
+public:
+    OSCManager();
+    virtual ~OSCManager();
+
+    OSCManager(const OSCManager&) = delete;
+    OSCManager& operator=(const OSCManager&) = delete;
+
+    virtual void clear();
+    virtual bool flush();
+    virtual bool isActive() const;
+    virtual uint16_t port() const;
+    virtual void setPort(uint16_t port);
+
+private:
+    uint16_t m_port = 0;
+};

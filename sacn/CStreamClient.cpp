@@ -1,0 +1,371 @@
+#include "CStreamClient.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "E131Packet.h"
+#include "IStreamACNCliNotify.h"
+#include "StreamClock.h"
+
+namespace
+{
+constexpr int kRootVectorOffset = 18;
+
+// Unlocks on every way out of a scope that took the receiver's lock.
+class ScopedLock
+{
+public:
+    explicit ScopedLock(CStreamClient& c) : m_client(c) { m_client.lock(); }
+    ~ScopedLock() { m_client.unlock(); }
+
+private:
+    CStreamClient& m_client;
+};
+
+uint16_t universeOfGroup(const CIPAddr& group)
+{
+    const uint8_t* a = group.address();
+    return uint16_t((uint16_t(a[14]) << 8) | a[15]);
+}
+} // namespace
+
+CStreamClient::CStreamClient(const IStreamClock* clock)
+    : m_clock(clock ? clock : SystemStreamClock::instance())
+{
+}
+
+CStreamClient::~CStreamClient() = default;
+
+bool CStreamClient::startupClient(IAsyncSocketServ* serv, IStreamACNCliNotify* notify, int protocolMode)
+{
+    m_serv = serv;
+    m_notify = notify;
+    m_protocolMode = protocolMode;
+    m_netIntfs.clear();
+    if (!serv)
+        return false;
+    const int count = serv->netIntfCount();
+    if (count > 0) {
+        try {
+            m_netIntfs.resize(size_t(count));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        serv->copyNetIntfs(m_netIntfs.data());
+    }
+    return true;
+}
+
+void CStreamClient::shutdownClient()
+{
+    m_notify = nullptr;
+    std::vector<int> sockets;
+    lock();
+    sockets.swap(m_sockets);
+    m_groups.clear();
+    m_sources.clear();
+    m_listens.clear();
+    unlock();
+    if (m_serv)
+        for (int s : sockets)
+            m_serv->destroySocket(s);
+    m_netIntfs.clear();
+}
+
+bool CStreamClient::joinUniverse(uint16_t universe, int netIntf)
+{
+    if (!m_serv)
+        return false;
+    ScopedLock guard(*this);
+    CIPAddr group;
+    universeGroupAddress(universe, group);
+    group.setNetInterface(netIntf);
+
+    auto known = m_groups.find(group);
+    if (known != m_groups.end())
+        return m_serv->subscribe(known->second, group);
+
+    // One socket serves every group of its interface, up to the service's
+    // limit of groups per socket.
+    int socketId = IAsyncSocketServ::kNoSocket;
+    for (int s : m_sockets) {
+        CIPAddr local;
+        if (m_serv->socketAddress(s, &local) && local.port() == E131::kPort && local.netInterface() == netIntf &&
+            m_serv->canSubscribe(s, group)) {
+            socketId = s;
+            break;
+        }
+    }
+    if (socketId == IAsyncSocketServ::kNoSocket) {
+        uint16_t port = E131::kPort;
+        if (!m_serv->createSocket(this, netIntf, &socketId, &port, kReceiveBufferSize, true))
+            return false;
+        if (!startReceiveThread(socketId)) {
+            m_serv->destroySocket(socketId);
+            return false;
+        }
+        m_sockets.push_back(socketId);
+    }
+    if (!m_serv->subscribe(socketId, group))
+        return false;
+    m_groups.emplace(group, socketId);
+    return true;
+}
+
+bool CStreamClient::listenUniverse(uint16_t universe, const int* interfaceIds, int count)
+{
+    if (interfaceIds && count > 0) {
+        for (int i = 0; i < count; ++i) {
+            if (!joinUniverse(universe, interfaceIds[i])) {
+                endUniverse(universe);
+                return false;
+            }
+        }
+    } else {
+        for (const NetIntfInfo& info : m_netIntfs)
+            joinUniverse(universe, info.id);
+    }
+
+    {
+        ScopedLock guard(*this);
+        auto it = m_listens.find(universe);
+        if (it == m_listens.end())
+            it = m_listens.emplace(universe, ListenUniverse(m_clock)).first;
+        it->second.sampling = true;
+        it->second.timer.setInterval(kSamplingMs);
+    }
+    if (IStreamACNCliNotify* target = m_notify)
+        target->samplingStarted(universe);
+    return true;
+}
+
+void CStreamClient::endUniverse(uint16_t universe)
+{
+    ScopedLock guard(*this);
+    if (m_serv) {
+        for (const NetIntfInfo& info : m_netIntfs) {
+            CIPAddr group;
+            universeGroupAddress(universe, group);
+            group.setNetInterface(info.id);
+            auto it = m_groups.find(group);
+            if (it != m_groups.end()) {
+                bool ignored = false;
+                m_serv->unsubscribe(it->second, group, &ignored);
+            }
+        }
+    }
+    auto listen = m_listens.find(universe);
+    if (listen != m_listens.end()) {
+        const bool wasSampling = listen->second.sampling;
+        m_listens.erase(listen);
+        if (wasSampling)
+            if (IStreamACNCliNotify* target = m_notify)
+                target->samplingEnded(universe);
+    }
+    for (auto it = m_sources.begin(); it != m_sources.end();) {
+        if (it->first.universe == universe)
+            it = m_sources.erase(it);
+        else
+            ++it;
+    }
+}
+
+void CStreamClient::tick()
+{
+    std::vector<SourceKey> lost;
+    std::vector<SourceKey> priorityLost;
+    {
+        ScopedLock guard(*this);
+        for (auto it = m_sources.begin(); it != m_sources.end();) {
+            SourceState& s = it->second;
+            if (s.loss.isExpired()) {
+                if (s.hasData)
+                    lost.push_back(it->first);
+                it = m_sources.erase(it);
+                continue;
+            }
+            if (s.perAddressPriority && s.wait.isExpired()) {
+                s.perAddressPriority = false;
+                priorityLost.push_back(it->first);
+            }
+            ++it;
+        }
+        for (auto& entry : m_listens) {
+            if (entry.second.sampling && entry.second.timer.isExpired()) {
+                entry.second.sampling = false;
+                if (IStreamACNCliNotify* target = m_notify)
+                    target->samplingEnded(entry.first);
+            }
+        }
+    }
+    IStreamACNCliNotify* target = m_notify;
+    if (!target)
+        return;
+    for (const SourceKey& key : lost)
+        target->sourceLost(key, key.universe);
+    for (const SourceKey& key : priorityLost)
+        target->perAddressPriorityLost(key, key.universe);
+}
+
+void CStreamClient::setProtocolMode(int modeBit, bool enable)
+{
+    if (enable)
+        m_protocolMode |= modeBit;
+    else
+        m_protocolMode &= ~modeBit;
+}
+
+int CStreamClient::protocolMode()
+{
+    return m_protocolMode;
+}
+
+int CStreamClient::setSourceTimeout(int ms)
+{
+    if (ms < 0 || ms > kMaxSourceTimeoutMs)
+        return -1;
+    m_sourceTimeout = ms;
+    return ms;
+}
+
+int CStreamClient::sourceTimeout()
+{
+    return m_sourceTimeout;
+}
+
+void CStreamClient::receiveData(int /*socketId*/, const CIPAddr* /*from*/, uint8_t* block, int /*length*/)
+{
+    if (m_serv)
+        m_serv->releaseBuffer(block);
+}
+
+void CStreamClient::socketBad(int socketId)
+{
+    std::vector<std::pair<uint16_t, int>> gone;
+    {
+        ScopedLock guard(*this);
+        for (auto it = m_groups.begin(); it != m_groups.end();) {
+            if (it->second == socketId) {
+                gone.emplace_back(universeOfGroup(it->first), it->first.netInterface());
+                it = m_groups.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        m_sockets.erase(std::remove(m_sockets.begin(), m_sockets.end(), socketId), m_sockets.end());
+    }
+    IStreamACNCliNotify* target = m_notify;
+    if (!target)
+        return;
+    for (const auto& g : gone)
+        target->socketBad(g.first, g.second);
+}
+
+void CStreamClient::receiveLoop(int socketId)
+{
+    uint8_t buffer[kReceiveBufferSize];
+    for (;;) {
+        CIPAddr from;
+        const int n = m_serv->receiveFrom(socketId, &from, buffer, kReceiveBufferSize);
+        if (n < 0)
+            return;
+        if (n == 0)
+            continue;
+        handleDatagram(buffer, n, from);
+    }
+}
+
+void CStreamClient::handleDatagram(const uint8_t* data, int length, const CIPAddr& from)
+{
+    if (!data || length <= 0)
+        return;
+    CID cid;
+    char sourceName[E131::kSourceNameSize] = {};
+    uint8_t priority = 0;
+    uint8_t startCode = 0;
+    uint16_t reserved = 0;
+    uint8_t sequence = 0;
+    uint8_t options = 0;
+    uint16_t universe = 0;
+    uint16_t slotCount = 0;
+    const uint8_t* slots = nullptr;
+    if (!readDataPacket(data, uint32_t(length), cid, sourceName, priority, startCode, reserved, sequence, options,
+                        universe, slotCount, slots))
+        return;
+    const bool published = unpackU32BE(data + kRootVectorOffset) == E131::kRootVectorPublished;
+    if (!(m_protocolMode & (published ? kModePublished : kModeDraft)))
+        return;
+
+    const int timeout = m_sourceTimeout;
+    const int activeTimeout = timeout + kLossGraceMs;
+    bool pass = true;
+    {
+        ScopedLock guard(*this);
+        auto listen = m_listens.find(universe);
+        const bool sampling = listen != m_listens.end() && listen->second.sampling;
+        const SourceKey key{cid, universe};
+        auto it = m_sources.find(key);
+        SourceState* s = nullptr;
+        if (it != m_sources.end()) {
+            s = &it->second;
+            if (published && (options & E131::kOptionTerminated)) {
+                s->ready = false;
+                s->loss.setInterval(timeout);
+                if (s->perAddressPriority)
+                    s->wait.setInterval(timeout);
+                return;
+            }
+            if (startCode == E131::kStartCodeDmx) {
+                s->hasData = true;
+                s->loss.setInterval(activeTimeout);
+            } else if (startCode == E131::kStartCodePerAddressPriority && s->ready) {
+                s->perAddressPriority = true;
+                s->wait.reset();
+            }
+            const int diff = int8_t(uint8_t(sequence - s->lastSequence));
+            if (diff > 0 || diff <= kSequenceWindow)
+                s->lastSequence = sequence;
+            else
+                pass = false;
+        } else {
+            it = m_sources.emplace(key, SourceState(m_clock)).first;
+            s = &it->second;
+            s->loss.setInterval(activeTimeout);
+            s->lastSequence = sequence;
+            s->hasData = startCode == E131::kStartCodeDmx;
+            if (sampling) {
+                s->ready = true;
+                s->perAddressPriority = startCode == E131::kStartCodePerAddressPriority;
+                s->wait.setInterval(activeTimeout);
+            } else {
+                s->ready = false;
+                s->perAddressPriority = false;
+                s->wait.setInterval(kHoldBackMs);
+            }
+        }
+
+        if (!s->hasData) {
+            pass = false;
+            s->wait.reset();
+        } else if (!s->ready) {
+            if (startCode == E131::kStartCodePerAddressPriority) {
+                s->ready = true;
+                s->perAddressPriority = true;
+                s->wait.setInterval(activeTimeout);
+            } else if (s->wait.isExpired()) {
+                s->ready = true;
+                s->wait.setInterval(activeTimeout);
+            } else {
+                pass = false;
+            }
+        }
+    }
+
+    if (!pass)
+        return;
+    if (IStreamACNCliNotify* target = m_notify)
+        target->universeData(cid, sourceName, from, universe, reserved, sequence, options, priority, startCode,
+                             slotCount, slots);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+class CIPAddr;
+
+// Whoever owns sockets of the socket service: it is handed received blocks
+// (which it must give back with IAsyncSocketServ::releaseBuffer) and told
+// when one of its sockets went bad.
+class IAsyncSocketClient
+{
+public:
+    virtual ~IAsyncSocketClient() = default;
+    virtual void receiveData(int socketId, const CIPAddr* from, uint8_t* block, int length) = 0;
+    virtual void socketBad(int socketId) = 0;
+};

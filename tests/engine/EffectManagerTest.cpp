@@ -1,0 +1,708 @@
+// The effect manager driven against copies of the recording effect library:
+// plug-ins A and B are copies of it (their calls are told apart by folder),
+// C is a library that does not load. Every call the manager makes into an
+// effect shows in the log, in order.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QGuiApplication>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <ostream>
+#include <vector>
+
+#include "Clip.h"
+#include "ClipPluginEvent.h"
+#include "ClipSliderEvent.h"
+#include "EffectInstance.h"
+#include "EffectLayer.h"
+#include "EffectManager.h"
+#include "Engine.h"
+#include "NotificationClient.h"
+#include "Segment.h"
+#include "TouchPadClient.h"
+#include "Track.h"
+
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << "{";
+    for (const QString& item : list)
+        *os << "\n  \"" << item.toStdString() << "\"";
+    *os << " }";
+}
+
+namespace {
+
+using Posted = std::map<uint16_t, std::vector<uint32_t>>;
+
+const uint32_t PluginA = 0;
+const uint32_t PluginB = 1;
+const uint32_t BrokenPlugin = 2;
+const uint32_t PluginCount = 3;
+
+class FakeStage : public TouchPadClient
+{
+public:
+    void viewport(int& width, int& height, float& extentX, float& extentY) override
+    {
+        width = 320;
+        height = 240;
+        extentX = 1.5f;
+        extentY = 1.0f;
+    }
+    void overlayViewport(int& width, int& height, float& extentX, float& extentY) override
+    {
+        width = 800;
+        height = 600;
+        extentX = 2.0f;
+        extentY = 1.5f;
+    }
+    unsigned int bindPixmapTexture(const QPixmap&, unsigned int, int) override { return 0; }
+    unsigned int bindImageTexture(const QImage&, unsigned int, int) override { return 0; }
+    void deleteTexture(unsigned int) override {}
+};
+
+class Listener : public NotificationClient
+{
+public:
+    void notify(const NotificationManager::NotificationMap& notifications) override
+    {
+        for (const auto& entry : notifications)
+            posted[entry.first] = entry.second ? *entry.second : std::vector<uint32_t>();
+    }
+    Posted posted;
+};
+
+// The state after selecting an effect: reset, both viewports, the sliders
+// and the colours of the given layer.
+QStringList setUpCalls(const QString& tag, int serial, const float sliders[4], const QString& start,
+                       const QString& end)
+{
+    const QString s = QString::number(serial);
+    QStringList calls{tag + " reset " + s, tag + " setViewport " + s + " 320 240 1.5 1",
+                      tag + " setOverlayViewport " + s + " 800 600 2 1.5"};
+    for (int i = 0; i < 4; ++i)
+        calls << QStringLiteral("%1 setSlider %2 %3 %4").arg(tag, s).arg(i).arg(double(sliders[i]));
+    calls << tag + " setStartColor " + s + " " + start << tag + " setEndColor " + s + " " + end;
+    return calls;
+}
+
+const QString Black = QStringLiteral("a=0 r=0 g=0 b=0");
+
+class EffectManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(scratch.isValid());
+        const QDir root(scratch.path());
+        logPath = root.absoluteFilePath(QStringLiteral("calls.log"));
+        qputenv("LUMA_RECORDING_LOG", QFile::encodeName(logPath));
+        pluginFolder = root.absoluteFilePath(QStringLiteral("plugins"));
+        install(EFFECTS_RECORDING_PLUGIN, "A");
+        install(EFFECTS_RECORDING_PLUGIN, "B");
+        install(EFFECTS_BROKEN_LIBRARY, "C");
+
+        Engine::create();
+        engine = Engine::instance();
+        ASSERT_NE(engine, nullptr);
+        manager = engine->effectManager();
+        engine->notificationManager()->subscribe(&listener);
+        manager->setTouchPadClient(&stage);
+        manager->loadPlugins(QDir(pluginFolder));
+        ASSERT_EQ(manager->pluginManager().plugins().size(), PluginCount);
+        flush();
+        takeLog();
+    }
+
+    void TearDown() override
+    {
+        Engine::destroy();
+        qunsetenv("LUMA_RECORDING_LOG");
+    }
+
+    void install(const char* library, const char* name)
+    {
+        const QDir root(pluginFolder);
+        ASSERT_TRUE(root.mkpath(QString::fromLatin1(name)));
+        const QString target = root.absoluteFilePath(QStringLiteral("%1/%1.so").arg(QString::fromLatin1(name)));
+        ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(library), target));
+    }
+
+    QStringList takeLog()
+    {
+        QFile file(logPath);
+        QStringList lines;
+        if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+            file.close();
+            file.remove();
+        }
+        // Library start-up and shutdown are the plug-in host's business.
+        QStringList calls;
+        for (const QString& line : lines) {
+            if (!line.contains(QStringLiteral(" initialize ")) && !line.contains(QStringLiteral(" shutdown ")))
+                calls << line;
+        }
+        return calls;
+    }
+
+    static QStringList only(const QStringList& calls, const QString& operation)
+    {
+        QStringList matching;
+        for (const QString& call : calls) {
+            if (call.section(' ', 1, 1) == operation)
+                matching << call;
+        }
+        return matching;
+    }
+
+    Posted flush()
+    {
+        listener.posted.clear();
+        engine->notificationManager()->flush();
+        return listener.posted;
+    }
+
+    // One effect per layer: A, B, A, B (serials A0, B0, A1, B1).
+    void selectOnAllLayers()
+    {
+        manager->setLayerEffect(0, PluginA);
+        manager->setLayerEffect(1, PluginB);
+        manager->setLayerEffect(2, PluginA);
+        manager->setLayerEffect(3, PluginB);
+        flush();
+        takeLog();
+    }
+
+    uint32_t addTrack()
+    {
+        const int32_t id = manager->trackManager().newTrack();
+        EXPECT_GE(id, 0);
+        return static_cast<uint32_t>(id);
+    }
+
+    void addSegment(uint32_t track, Segment::EnumMode mode, uint32_t source, uint32_t offset, uint32_t duration)
+    {
+        Segment* segment = new Segment(mode);
+        segment->setSource(source);
+        segment->setOffset(offset);
+        segment->setDuration(duration);
+        ASSERT_GE(manager->trackManager().addSegment(track, segment), 0);
+    }
+
+    QTemporaryDir scratch;
+    QString logPath;
+    QString pluginFolder;
+    Engine* engine = nullptr;
+    EffectManager* manager = nullptr;
+    FakeStage stage;
+    Listener listener;
+};
+
+TEST_F(EffectManagerTest, LayerCachesHoldOneInstancePerPluginUntilCleared)
+{
+    manager->setLayerSlider(1, SliderRate, 0.25f);
+    manager->setSlider(SliderRate, 0.75f);
+    takeLog();
+
+    // First use creates the instance and sets it up with the layer's own sliders.
+    manager->setLayerEffect(1, PluginA);
+    const float layerSliders[4] = {0.0f, 0.25f, 0.0f, 0.0f};
+    EXPECT_EQ(takeLog(), QStringList{"A createData 0"} + setUpCalls("A", 0, layerSliders, Black, Black));
+
+    manager->setLayerEffect(1, PluginB);
+    EXPECT_EQ(takeLog(), QStringList{"B createData 0"} + setUpCalls("B", 0, layerSliders, Black, Black));
+
+    // Back to A: the cached instance (same handle) is set up again.
+    manager->setLayerEffect(1, PluginA);
+    EXPECT_EQ(takeLog(), setUpCalls("A", 0, layerSliders, Black, Black));
+
+    // Another layer gets its own instance; layer 0 uses the master sliders.
+    manager->setLayerEffect(2, PluginA);
+    EXPECT_EQ(only(takeLog(), "createData"), QStringList{"A createData 1"});
+    manager->setLayerEffect(0, PluginA);
+    const float masterSliders[4] = {0.0f, 0.75f, 0.0f, 0.0f};
+    EXPECT_EQ(takeLog(), QStringList{"A createData 2"} + setUpCalls("A", 2, masterSliders, Black, Black));
+
+    // A library that did not load, and "none", leave the layer without effect.
+    manager->setLayerEffect(1, BrokenPlugin);
+    manager->setLayerEffect(3, PluginCount);
+    EXPECT_EQ(manager->createInstance(BrokenPlugin), nullptr);
+    EXPECT_EQ(manager->createInstance(PluginCount), nullptr);
+    EXPECT_TRUE(takeLog().isEmpty());
+    EXPECT_EQ(manager->layer(1)->track().current(), nullptr);
+    manager->draw();
+    EXPECT_EQ(takeLog(), (QStringList{"A draw 2", "A draw 1"}));
+
+    // Clearing destroys every cached instance before the plug-ins go.
+    manager->clear();
+    EXPECT_EQ(takeLog(), (QStringList{"A destroyData 2", "A destroyData 0", "B destroyData 0", "A destroyData 1"}));
+    EXPECT_EQ(manager->layer(0), nullptr);
+    EXPECT_TRUE(manager->pluginManager().plugins().empty());
+    manager->update(10);
+    manager->draw();
+    manager->drawOverlay();
+    EXPECT_TRUE(takeLog().isEmpty());
+}
+
+TEST_F(EffectManagerTest, TouchesReachTheirLayerOnly)
+{
+    selectOnAllLayers();
+    const GlimUtils::sTouch press(1, GlimUtils::sTouch::Pressed, 0.5f, -0.25f);
+
+    manager->touch(press);
+    EXPECT_EQ(takeLog(), QStringList{"A touch 0 id=1 state=0 x=0.5 y=-0.25"});
+    manager->layerTouch(2, press);
+    EXPECT_EQ(takeLog(), QStringList{"A touch 1 id=1 state=0 x=0.5 y=-0.25"});
+    manager->layerTouch(4, press);
+    EXPECT_TRUE(takeLog().isEmpty());
+}
+
+TEST_F(EffectManagerTest, FrameDrivesTimelineTracksThenLayersInOrder)
+{
+    selectOnAllLayers();
+    const uint32_t track = addTrack();
+    addSegment(track, Segment::Live, PluginB, 0, 1000);
+    EXPECT_EQ(takeLog(), QStringList{"B createData 2"});
+    manager->setPlayState(EffectManager::Playing);
+    takeLog();
+
+    manager->update(16);
+    const QStringList frame = takeLog();
+    // The Live segment's instance starts with the master state, then updates.
+    const float zeros[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    EXPECT_EQ(frame.mid(0, 9), setUpCalls("B", 2, zeros, Black, Black));
+    EXPECT_EQ(only(frame, "update"),
+              (QStringList{"B update 2 16", "A update 0 16", "B update 0 16", "A update 1 16", "B update 1 16"}));
+
+    manager->draw();
+    EXPECT_EQ(takeLog(), (QStringList{"B draw 2", "A draw 0", "B draw 0", "A draw 1", "B draw 1"}));
+    manager->drawOverlay();
+    EXPECT_EQ(takeLog(),
+              (QStringList{"A drawOverlay 0", "B drawOverlay 0", "A drawOverlay 1", "B drawOverlay 1"}));
+
+    manager->setViewport(64, 32, 1.0f, 0.5f);
+    EXPECT_EQ(only(takeLog(), "setViewport"),
+              (QStringList{"B setViewport 2 64 32 1 0.5", "A setViewport 0 64 32 1 0.5",
+                           "B setViewport 0 64 32 1 0.5", "A setViewport 1 64 32 1 0.5",
+                           "B setViewport 1 64 32 1 0.5"}));
+
+    // The playing Live instance follows the stage's live input; layer 1 does not.
+    manager->setSlider(SliderSize, 0.5f);
+    EXPECT_EQ(takeLog(), (QStringList{"B setSlider 2 2 0.5", "A setSlider 0 2 0.5"}));
+}
+
+TEST_F(EffectManagerTest, OperationsPostExactlyTheirNotifications)
+{
+    uint16_t universe = 0;
+    uint16_t port = 0;
+    uint8_t layers = 0;
+    engine->sacnOutput()->rigInput(universe, port, layers);
+    const uint16_t oscPort = engine->oscManager()->port();
+    FxSettings contrast;
+    contrast.contrast = 0.3f;
+
+    // Rows run in order on one engine; each row's posts are flushed on their own.
+    const struct
+    {
+        const char* operation;
+        std::function<void()> run;
+        Posted expected;
+    } rows[] = {
+        {"setLayerEffect(0, B)", [&] { manager->setLayerEffect(0, PluginB); }, {{22, {PluginB}}}},
+        {"setLayerEffect(2, A)", [&] { manager->setLayerEffect(2, PluginA); }, {}},
+        {"setEffect(broken)", [&] { manager->setEffect(BrokenPlugin); }, {{22, {BrokenPlugin}}}},
+        {"clearEffect", [&] { manager->clearEffect(); }, {{22, {PluginCount}}}},
+        {"setSlider", [&] { manager->setSlider(SliderIntensity, 0.5f); }, {}},
+        {"setLayerSlider", [&] { manager->setLayerSlider(3, SliderSize, 0.5f); }, {}},
+        {"setStartColor", [&] { manager->setStartColor(GlimUtils::sARGB(255, 1, 2, 3)); }, {}},
+        {"setLayerEndColor", [&] { manager->setLayerEndColor(1, GlimUtils::sARGB(255, 1, 2, 3)); }, {}},
+        {"touch", [&] { manager->touch(GlimUtils::sTouch()); }, {}},
+        {"setFx changed", [&] { EXPECT_TRUE(manager->setFx(contrast)); }, {{21, {}}}},
+        {"setFx same", [&] { EXPECT_FALSE(manager->setFx(contrast)); }, {}},
+        {"setTimelineScale changed", [&] { EXPECT_TRUE(manager->setTimelineScale(0.5f)); }, {{23, {}}}},
+        {"setTimelineScale same", [&] { EXPECT_FALSE(manager->setTimelineScale(0.5f)); }, {}},
+        {"setOffscreenSize changed", [&] { EXPECT_TRUE(manager->setOffscreenSize(256, 256)); }, {{25, {}}}},
+        {"setOffscreenSize same", [&] { EXPECT_FALSE(manager->setOffscreenSize(256, 256)); }, {}},
+        {"setRigInput changed",
+         [&] { EXPECT_TRUE(manager->setRigInput(uint16_t(universe + 1), port, layers)); },
+         {{24, {}}}},
+        {"setRigInput same", [&] { EXPECT_FALSE(manager->setRigInput(uint16_t(universe + 1), port, layers)); }, {}},
+        {"setOscPort changed", [&] { EXPECT_TRUE(manager->setOscPort(uint16_t(oscPort + 1))); }, {{24, {}}}},
+        {"setOscPort same", [&] { EXPECT_FALSE(manager->setOscPort(uint16_t(oscPort + 1))); }, {}},
+        // Empty timeline: the position is at its end, so playing seeks to 0 first.
+        {"setPlayState(1)", [&] { manager->setPlayState(EffectManager::Playing); },
+         {{15, {}}, {22, {PluginCount}}, {14, {}}}},
+        {"setPlayState(1) again", [&] { manager->setPlayState(EffectManager::Playing); }, {}},
+        {"setPlayState(0)", [&] { manager->setPlayState(EffectManager::Paused); }, {{22, {PluginCount}}, {14, {}}}},
+        {"seek", [&] { manager->seek(0); }, {{15, {}}}},
+        {"setRepeat changed", [&] { manager->setRepeat(true); }, {{10, {}}}},
+        {"setRepeat same", [&] { manager->setRepeat(true); }, {}},
+    };
+    for (const auto& row : rows) {
+        row.run();
+        EXPECT_EQ(flush(), row.expected) << row.operation;
+    }
+    uint16_t newUniverse = 0;
+    engine->sacnOutput()->rigInput(newUniverse, port, layers);
+    EXPECT_EQ(newUniverse, uint16_t(universe + 1));
+    EXPECT_EQ(engine->oscManager()->port(), uint16_t(oscPort + 1));
+}
+
+TEST_F(EffectManagerTest, LayerSettersOnlyWriteToExistingLayers)
+{
+    selectOnAllLayers();
+
+    manager->setLayerSlider(9, SliderIntensity, 0.5f);
+    manager->setLayerStartColor(4, GlimUtils::sARGB(1, 2, 3, 4));
+    EXPECT_TRUE(takeLog().isEmpty());
+    EXPECT_EQ(manager->sliderManager().slider(SliderIntensity), 0.0f);
+
+    manager->setLayerSlider(2, SliderIntensity, 0.5f);
+    EXPECT_EQ(takeLog(), QStringList{"A setSlider 1 0 0.5"});
+    EXPECT_EQ(manager->layer(2)->sliderManager().slider(SliderIntensity), 0.5f);
+    EXPECT_EQ(manager->sliderManager().slider(SliderIntensity), 0.0f);
+
+    manager->setLayerEndColor(3, GlimUtils::sARGB(255, 16, 32, 48));
+    EXPECT_EQ(takeLog(), QStringList{"B setEndColor 1 a=255 r=16 g=32 b=48"});
+    EXPECT_EQ(manager->layer(3)->sliderManager().endColor(), GlimUtils::sARGB(255, 16, 32, 48));
+
+    // Without layers (after clearing) nothing is written anywhere.
+    manager->clear();
+    takeLog();
+    manager->setLayerSlider(2, SliderIntensity, 0.75f);
+    manager->setLayerStartColor(1, GlimUtils::sARGB(1, 2, 3, 4));
+    manager->setLayerEndColor(3, GlimUtils::sARGB(1, 2, 3, 4));
+    manager->layerTouch(1, GlimUtils::sTouch());
+    manager->setLayerEffect(2, PluginA);
+    EXPECT_TRUE(takeLog().isEmpty());
+    manager->setSlider(SliderSize, 0.25f);
+    EXPECT_EQ(manager->sliderManager().slider(SliderSize), 0.25f);
+}
+
+QDomElement showRoot(QDomDocument& document)
+{
+    QDomElement root = document.createElement(QStringLiteral("lumaTile"));
+    document.appendChild(root);
+    return root;
+}
+
+TEST_F(EffectManagerTest, OffscreenSizeStaysWithinLimitsFromEverySource)
+{
+    const struct
+    {
+        int32_t width, height, expectedWidth, expectedHeight;
+    } cases[] = {
+        {256, 128, 256, 128}, {0, 0, 1, 1}, {-5, 100, 1, 100}, {9000, 8192, 8192, 8192}, {1, 100000, 1, 8192},
+    };
+    for (const auto& c : cases) {
+        manager->setOffscreenSize(c.width, c.height);
+        int32_t width = 0;
+        int32_t height = 0;
+        manager->offscreenSize(width, height);
+        EXPECT_EQ(width, c.expectedWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(height, c.expectedHeight) << c.width << "x" << c.height;
+    }
+
+    QDomDocument document;
+    QDomElement root = showRoot(document);
+    QDomElement interface = document.createElement(QStringLiteral("Interface"));
+    QDomElement offscreen = document.createElement(QStringLiteral("OffscreenTexture"));
+    offscreen.setAttribute(QStringLiteral("Width"), QStringLiteral("0"));
+    offscreen.setAttribute(QStringLiteral("Height"), QStringLiteral("70000"));
+    interface.appendChild(offscreen);
+    root.appendChild(interface);
+    manager->loadInterface(nullptr, root);
+    int32_t width = 0;
+    int32_t height = 0;
+    manager->offscreenSize(width, height);
+    EXPECT_EQ(width, 1);
+    EXPECT_EQ(height, 8192);
+}
+
+TEST_F(EffectManagerTest, ShowElementsRoundTripWithTheirNumberForms)
+{
+    FxSettings fx;
+    fx.blur = 0.125f;
+    fx.contrast = 0.3f;
+    fx.brightness = -0.2f;
+    fx.transform.translate = GlimUtils::sPoint(0.5f, -0.25f);
+    fx.transform.scale = GlimUtils::sPoint(2.0f, 1.5f);
+    fx.transform.rotate = 90.0f;
+    manager->setFx(fx);
+    manager->setTimelineScale(0.25f);
+    manager->setOffscreenSize(640, 480);
+    manager->setSlider(SliderIntensity, 0.8f);
+    manager->setSlider(SliderFriction, 1.0f);
+    manager->setStartColor(GlimUtils::sARGB(255, 16, 32, 48));
+    manager->setEndColor(GlimUtils::sARGB(0, 0, 0, 10));
+    flush();
+
+    QDomDocument saved;
+    QDomElement root = showRoot(saved);
+    EXPECT_TRUE(manager->save(nullptr, root));
+    const QString text = saved.toString(4);
+
+    const QDomElement fxElement = root.firstChildElement("FX");
+    EXPECT_EQ(fxElement.firstChildElement("Contrast").attribute("Percent"), "0.3000");
+    EXPECT_EQ(fxElement.firstChildElement("Brightness").attribute("Percent"), "-0.2000");
+    const QDomElement transform = fxElement.firstChildElement("Transform");
+    EXPECT_EQ(transform.attribute("ScaleX"), "2.0000");
+    EXPECT_EQ(transform.attribute("TranslateY"), "-0.2500");
+    EXPECT_EQ(transform.attribute("Rotate"), "90.0000");
+    const QDomElement interface = root.firstChildElement("Interface");
+    EXPECT_EQ(interface.firstChildElement("Timeline").attribute("Scale"), "0.2500");
+    EXPECT_EQ(interface.firstChildElement("OffscreenTexture").attribute("Width"), "640");
+    const QDomElement stageElement = root.firstChildElement("Stage");
+    EXPECT_EQ(stageElement.firstChildElement("Intensity").attribute("Percent"), "0.8000");
+    EXPECT_EQ(stageElement.firstChildElement("Friction").attribute("Percent"), "1.0000");
+    EXPECT_EQ(stageElement.firstChildElement("Gradient").attribute("Start"), "ff102030");
+    EXPECT_EQ(stageElement.firstChildElement("Gradient").attribute("End"), "a");
+
+    // Saving the same state again gives the same text.
+    QDomDocument again;
+    QDomElement againRoot = showRoot(again);
+    manager->save(nullptr, againRoot);
+    EXPECT_EQ(again.toString(4), text);
+
+    // Change everything, then load the saved show back.
+    manager->setFx(FxSettings());
+    manager->setTimelineScale(0.0f);
+    manager->setOffscreenSize(10, 10);
+    manager->setSlider(SliderIntensity, 0.0f);
+    manager->setStartColor(GlimUtils::sARGB());
+    flush();
+    QDomDocument reread;
+    ASSERT_TRUE(reread.setContent(text));
+    EXPECT_TRUE(manager->load(nullptr, reread.documentElement()));
+    EXPECT_EQ(manager->fx(), fx);
+    EXPECT_EQ(manager->timelineScale(), 0.25f);
+    int32_t width = 0;
+    int32_t height = 0;
+    manager->offscreenSize(width, height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    EXPECT_EQ(manager->sliderManager().slider(SliderIntensity), 0.8f);
+    EXPECT_EQ(manager->sliderManager().startColor(), GlimUtils::sARGB(255, 16, 32, 48));
+    const Posted loaded = flush();
+    EXPECT_EQ(loaded.at(16), std::vector<uint32_t>{0});
+    EXPECT_EQ(loaded.count(17), 1u);
+    EXPECT_EQ(loaded.count(18), 0u);
+    EXPECT_EQ(loaded.count(21), 1u);
+
+    // Loading values equal to the current ones posts nothing for the stage.
+    EXPECT_TRUE(manager->load(nullptr, reread.documentElement()));
+    const Posted unchanged = flush();
+    EXPECT_EQ(unchanged.count(16) + unchanged.count(17) + unchanged.count(18) + unchanged.count(21), 0u);
+}
+
+TEST_F(EffectManagerTest, MissingOrUnreadableShowValuesKeepTheirValue)
+{
+    manager->setTimelineScale(0.75f);
+    FxSettings fx;
+    fx.blur = 0.5f;
+    manager->setFx(fx);
+    manager->setSlider(SliderRate, 0.4f);
+
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(QStringLiteral(
+        "<lumaTile>"
+        "<FX><Blur Percent=\"nan\"/><Contrast Percent=\"0.3000\"/><Brightness Percent=\"abc\"/>"
+        "<Transform ScaleX=\"1.0000\" ScaleY=\"1.0000\" TranslateX=\"0.0000\" TranslateY=\"0.0000\"/></FX>"
+        "<Stage><Rate/><Gradient Start=\"ff000000\"/></Stage>"
+        "</lumaTile>")));
+    EXPECT_FALSE(manager->load(nullptr, document.documentElement()));
+    EXPECT_EQ(manager->fx().blur, 0.5f);
+    EXPECT_EQ(manager->fx().contrast, 0.3f);
+    EXPECT_EQ(manager->fx().brightness, 0.0f);
+    EXPECT_EQ(manager->timelineScale(), 0.75f);
+    EXPECT_EQ(manager->sliderManager().slider(SliderRate), 0.4f);
+    EXPECT_EQ(manager->sliderManager().startColor(), GlimUtils::sARGB(255, 0, 0, 0));
+
+    // A new show (no root at all) changes none of them.
+    EXPECT_FALSE(manager->load(nullptr, QDomElement()));
+    EXPECT_EQ(manager->fx().contrast, 0.3f);
+    EXPECT_EQ(manager->timelineScale(), 0.75f);
+}
+
+TEST_F(EffectManagerTest, TimelineStopsAtItsEndOrWrapsWithRepeat)
+{
+    const uint32_t track = addTrack();
+    addSegment(track, Segment::Live, PluginA, 0, 5000);
+    ASSERT_EQ(manager->trackManager().duration(), 5000u);
+    manager->seek(4990);
+    manager->setPlayState(EffectManager::Playing);
+    flush();
+
+    manager->update(20);
+    EXPECT_EQ(manager->position(), 5000u);
+    EXPECT_EQ(manager->playState(), EffectManager::Paused);
+    const Posted stopped = flush();
+    EXPECT_EQ(stopped.count(14), 1u);
+    EXPECT_EQ(stopped.count(15), 0u);
+
+    manager->setRepeat(true);
+    manager->seek(4980);
+    manager->setPlayState(EffectManager::Playing);
+    manager->update(10);
+    takeLog();
+    // The segment spans the whole timeline: it keeps its instance across the
+    // wrap and plays the 10 ms after it.
+    manager->update(20);
+    EXPECT_EQ(manager->position(), 10u);
+    EXPECT_EQ(manager->playState(), EffectManager::Playing);
+    EXPECT_EQ(takeLog(), QStringList{"A update 0 10"});
+}
+
+TEST_F(EffectManagerTest, SwitchingSegmentsDropsThePreviousEffect)
+{
+    const uint32_t track = addTrack();
+    addSegment(track, Segment::Live, PluginA, 0, 1000);
+    addSegment(track, Segment::Live, PluginB, 1000, 1000);
+    manager->setPlayState(EffectManager::Playing);
+    manager->update(500);
+    EXPECT_EQ(only(takeLog(), "update"), QStringList{"A update 0 500"});
+
+    manager->update(600);
+    const QStringList frame = takeLog();
+    EXPECT_EQ(only(frame, "reset"), QStringList{"B reset 0"});
+    EXPECT_EQ(only(frame, "update"), QStringList{"B update 0 100"});
+    manager->draw();
+    EXPECT_EQ(takeLog(), QStringList{"B draw 0"});
+}
+
+TEST_F(EffectManagerTest, TracksStopDrivingOutsideTheirSegments)
+{
+    const uint32_t shortTrack = addTrack();
+    addSegment(shortTrack, Segment::Live, PluginA, 0, 1000);
+    const uint32_t longTrack = addTrack();
+    addSegment(longTrack, Segment::Live, PluginB, 0, 3000);
+    manager->setPlayState(EffectManager::Playing);
+    manager->update(500);
+    takeLog();
+
+    manager->update(1000);
+    EXPECT_EQ(only(takeLog(), "update"), QStringList{"B update 0 1000"});
+    manager->draw();
+    EXPECT_EQ(takeLog(), QStringList{"B draw 0"});
+
+    // A seek lets go of every segment until the next frame finds them again.
+    manager->seek(200);
+    manager->draw();
+    EXPECT_TRUE(takeLog().isEmpty());
+    manager->update(10);
+    EXPECT_EQ(only(takeLog(), "update"), (QStringList{"A update 0 210", "B update 0 210"}));
+}
+
+class ClipPlaybackTest : public EffectManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        EffectManagerTest::SetUp();
+        track.instances()[PluginA] = manager->createInstance(PluginA);
+        takeLog();
+    }
+
+    void TearDown() override
+    {
+        for (const auto& entry : track.instances())
+            manager->destroyInstance(entry.second);
+        track.instances().clear();
+        EffectManagerTest::TearDown();
+    }
+
+    // A clip of plug-in A with the given extra events.
+    void makeClip(uint32_t duration, std::initializer_list<ClipEvent*> events)
+    {
+        const float sliders[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+        clip.addEvent(new ClipPluginEvent(0, PluginA, sliders, GlimUtils::sARGB(), GlimUtils::sARGB()));
+        for (ClipEvent* event : events)
+            clip.addEvent(event);
+        clip.setDuration(duration);
+    }
+
+    void play(uint32_t ms) { manager->playClipEvents(&track, &player, nullptr, &clip, ms, false, false); }
+
+    Track track;
+    Clip clip;
+    ClipPlayer player;
+};
+
+TEST_F(ClipPlaybackTest, EventsApplyAtTheirOwnTimeWithinTheFrame)
+{
+    makeClip(1000, {new ClipSliderEvent(105, SliderSize, 0.5f)});
+    play(100);
+    EXPECT_EQ(only(takeLog(), "update"), QStringList{"A update 0 100"});
+
+    play(10);
+    EXPECT_EQ(takeLog(), (QStringList{"A update 0 5", "A setSlider 0 2 0.5", "A update 0 5"}));
+}
+
+TEST_F(ClipPlaybackTest, ClipLoopsWithinTheFrameAndKeepsItsInstance)
+{
+    makeClip(1000, {});
+    play(995);
+    takeLog();
+
+    // To the clip's end, restart, and its first 15 ms: the plug-in event at 0
+    // only restores the state, without a reset.
+    play(20);
+    const QStringList calls = takeLog();
+    EXPECT_EQ(only(calls, "update"), (QStringList{"A update 0 5", "A update 0 15"}));
+    EXPECT_TRUE(only(calls, "reset").isEmpty());
+    EXPECT_EQ(only(calls, "setSlider").size(), 4);
+    EXPECT_EQ(player.time(), 15u);
+}
+
+TEST_F(ClipPlaybackTest, EmptyClipPlaysNothing)
+{
+    makeClip(0, {});
+    play(20);
+    EXPECT_TRUE(takeLog().isEmpty());
+    EXPECT_EQ(player.time(), 0u);
+
+    // Also as a timeline segment: the frame ends.
+    Clip* empty = new Clip;
+    const float sliders[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    empty->addEvent(new ClipPluginEvent(0, PluginA, sliders, GlimUtils::sARGB(), GlimUtils::sARGB()));
+    const uint32_t clipId = manager->clipManager().addClip(empty);
+    const uint32_t timelineTrack = addTrack();
+    addSegment(timelineTrack, Segment::Clip, clipId, 0, 1000);
+    manager->setPlayState(EffectManager::Playing);
+    takeLog();
+    manager->update(20);
+    EXPECT_EQ(manager->position(), 20u);
+    EXPECT_TRUE(only(takeLog(), "update").isEmpty());
+}
+
+} // namespace
+
+// Qt's offscreen platform never frees its screen objects; they live as long
+// as the process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\n";
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "PluginMath.h"
+
+namespace {
+
+using PluginMath::sColor;
+
+TEST(PluginMath, RoundsHalvesAwayFromZero)
+{
+    const struct {
+        float in;
+        int out;
+    } cases[] = {{0.0f, 0}, {0.49f, 0}, {0.5f, 1}, {1.5f, 2}, {2.5f, 3}, {-0.5f, -1}, {-1.5f, -2}, {-0.49f, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PluginMath::round(c.in), c.out) << c.in;
+}
+
+TEST(PluginMath, InterpolationAndClamp)
+{
+    EXPECT_FLOAT_EQ(PluginMath::lerp(0.01f, 0.1f, 0.0f), 0.01f);
+    EXPECT_FLOAT_EQ(PluginMath::lerp(-2.0f, 2.0f, 0.75f), 1.0f);
+    // The integer form rounds: the ripple interval of a rate of 0.5 is 60.
+    EXPECT_EQ(PluginMath::lerpUInt(20u, 100u, 0.5f), 60u);
+    EXPECT_EQ(PluginMath::lerpUInt(20u, 100u, 0.99f), 99u);
+    EXPECT_EQ(PluginMath::lerpUInt(20u, 100u, 0.0f), 20u);
+    EXPECT_FLOAT_EQ(PluginMath::inverseLerp(-50.0f, 50.0f, 25.0f), 0.75f);
+    EXPECT_FLOAT_EQ(PluginMath::inverseLerp(3.0f, 3.0f, 7.0f), 0.0f);
+    EXPECT_FLOAT_EQ(PluginMath::clamp(0.0f, 1.0f, -0.5f), 0.0f);
+    EXPECT_FLOAT_EQ(PluginMath::clamp(0.0f, 1.0f, 1.5f), 1.0f);
+    EXPECT_FLOAT_EQ(PluginMath::clamp(0.0f, 1.0f, 0.25f), 0.25f);
+}
+
+TEST(PluginMath, BlendRoundsEveryByteAndKeepsTheChannelOrder)
+{
+    const sColor black(0, 0, 0, 0);
+    const sColor white(255, 255, 255, 255);
+    EXPECT_EQ(PluginMath::blend(black, white, 0.5f), sColor(128, 128, 128, 128));
+    EXPECT_EQ(PluginMath::blend(black, white, 0.0f), black);
+    EXPECT_EQ(PluginMath::blend(black, white, 1.0f), white);
+    const sColor a(10, 20, 30, 40);
+    const sColor b(110, 220, 130, 40);
+    EXPECT_EQ(PluginMath::blend(a, b, 0.25f), sColor(35, 70, 55, 40));
+}
+
+TEST(PluginMath, RandomStaysInTheDesignRangeWhateverRandMaxIs)
+{
+    std::srand(7);
+    int highest = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const int r = PluginMath::randomInt();
+        ASSERT_GE(r, 0);
+        ASSERT_LE(r, PluginMath::RandomMax);
+        highest = std::max(highest, r);
+    }
+    // The whole 15-bit range is reached, not just a corner of it.
+    EXPECT_GT(highest, PluginMath::RandomMax - 100);
+
+    for (int i = 0; i < 2000; ++i) {
+        const float v = PluginMath::random(-3.0f, 5.0f);
+        ASSERT_GE(v, -3.0f);
+        ASSERT_LE(v, 5.0f);
+    }
+}
+
+TEST(PluginMath, RandomIsOneDrawOfTheSharedGenerator)
+{
+    std::srand(1234);
+    const int r1 = std::rand() & PluginMath::RandomMax;
+    const int r2 = std::rand() & PluginMath::RandomMax;
+    std::srand(1234);
+    EXPECT_FLOAT_EQ(PluginMath::random(10.0f, 20.0f), 10.0f + 10.0f * (r1 / 32767.0f));
+    const float t = r2 / 32767.0f;
+    const sColor c = PluginMath::randomColor(sColor(0, 0, 0, 0), sColor(200, 100, 50, 0));
+    EXPECT_EQ(c, PluginMath::blend(sColor(0, 0, 0, 0), sColor(200, 100, 50, 0), t));
+}
+
+TEST(PluginMath, NormalizedKeepsZeroAndTinyDirections)
+{
+    EXPECT_EQ(PluginMath::normalized(QVector2D(0, 0)), QVector2D(0, 0));
+    const QVector2D n = PluginMath::normalized(QVector2D(3, -4));
+    EXPECT_FLOAT_EQ(n.x(), 0.6f);
+    EXPECT_FLOAT_EQ(n.y(), -0.8f);
+    // A throw measured in units per millisecond can be this small.
+    const QVector2D tiny = PluginMath::normalized(QVector2D(1e-7f, 0.0f));
+    EXPECT_FLOAT_EQ(tiny.x(), 1.0f);
+}
+
+} // namespace

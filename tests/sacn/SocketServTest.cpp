@@ -1,0 +1,446 @@
+// The socket service on real sockets. Runs only inside the test's own network
+// namespace (loopback with multicast and the 239/8 route), so nothing leaves
+// the machine.
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <future>
+#include <mutex>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+#include "CAsyncSocketServ.h"
+#include "CID.h"
+#include "CWinStreamClient.h"
+#include "CWinStreamServer.h"
+#include "E131Packet.h"
+#include "IAsyncSocketClient.h"
+#include "IStreamACNCliNotify.h"
+
+namespace
+{
+using namespace std::chrono_literals;
+constexpr auto kWait = 5s;
+
+// Collects what the service's workers deliver.
+class Collector : public IAsyncSocketClient
+{
+public:
+    explicit Collector(IAsyncSocketServ* s) : serv(s) {}
+
+    void receiveData(int socketId, const CIPAddr* from, uint8_t* block, int length) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            datagrams.emplace_back(block, block + length);
+            senders.push_back(*from);
+        }
+        serv->releaseBuffer(block);
+        cond.notify_all();
+    }
+    void socketBad(int) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ++bad;
+    }
+
+    bool waitFor(size_t count)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        return cond.wait_for(guard, kWait, [&] { return datagrams.size() >= count; });
+    }
+
+    IAsyncSocketServ* serv;
+    std::mutex lock;
+    std::condition_variable cond;
+    std::vector<std::vector<uint8_t>> datagrams;
+    std::vector<CIPAddr> senders;
+    int bad = 0;
+};
+
+// A plain socket that sends from outside the service, as any host could.
+void sendRaw(const CIPAddr& dest, const std::vector<uint8_t>& data)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    in_addr loop{htonl(INADDR_LOOPBACK)};
+    ::setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &loop, sizeof loop);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(dest.port());
+    sa.sin_addr.s_addr = htonl(dest.ipv4());
+    const ssize_t n = ::sendto(fd, data.data(), data.size(), 0, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    ::close(fd);
+    ASSERT_EQ(n, ssize_t(data.size()));
+}
+
+CIPAddr group(uint16_t universe, int netIntf = 0)
+{
+    CIPAddr g;
+    universeGroupAddress(universe, g);
+    g.setNetInterface(netIntf);
+    return g;
+}
+
+// A receive on a manual socket that gives up after the wait by closing it.
+int receiveOrClose(IAsyncSocketServ& serv, int socketId, std::vector<uint8_t>& out)
+{
+    auto pending = std::async(std::launch::async, [&] {
+        std::vector<uint8_t> buffer(IAsyncSocketServ::kBlockSize);
+        CIPAddr from;
+        const int n = serv.receiveFrom(socketId, &from, buffer.data(), int(buffer.size()));
+        if (n > 0)
+            out.assign(buffer.begin(), buffer.begin() + n);
+        return n;
+    });
+    if (pending.wait_for(kWait) == std::future_status::timeout)
+        serv.destroySocket(socketId);
+    return pending.get();
+}
+
+// A service with an interface list of the test's choosing.
+class ListedServ : public CAsyncSocketServ
+{
+public:
+    std::vector<NetIntfInfo> list;
+    int defaultId = 0;
+    using CAsyncSocketServ::setNextSocketId;
+
+protected:
+    bool buildNetIntfList(std::vector<NetIntfInfo>& out, int& def) override
+    {
+        out = list;
+        def = defaultId;
+        return !list.empty();
+    }
+};
+
+NetIntfInfo listed(int id, const char* address, const char* mask)
+{
+    NetIntfInfo info;
+    info.id = id;
+    info.address = CIPAddr::fromString(address);
+    info.mask = CIPAddr::fromString(mask);
+    return info;
+}
+
+class SocketServTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(serv.startup(0)); }
+    void TearDown() override { serv.shutdown(); }
+
+    int loopbackIntf()
+    {
+        for (int i = 0; i < serv.netIntfCount(); ++i) {
+            NetIntfInfo info;
+            if (serv.copyNetIntf(i, &info) && info.address.ipv4() == INADDR_LOOPBACK)
+                return i;
+        }
+        return -1;
+    }
+
+    CAsyncSocketServ serv;
+};
+} // namespace
+
+TEST_F(SocketServTest, ListsTheLoopbackInterface)
+{
+    const int lo = loopbackIntf();
+    ASSERT_GE(lo, 0) << "the namespace's loopback is up and multicast-capable";
+    NetIntfInfo info;
+    ASSERT_TRUE(serv.copyNetIntf(lo, &info));
+    EXPECT_EQ(info.id, lo);
+    EXPECT_EQ(info.mask.ipv4(), 0xFF000000u);
+    EXPECT_STREQ(info.name, "lo");
+    EXPECT_GE(serv.defaultNetIntf(), 0);
+    EXPECT_FALSE(serv.copyNetIntf(serv.netIntfCount(), &info));
+    CIPAddr addr;
+    ASSERT_TRUE(serv.netIntfAddress(lo, &addr));
+    EXPECT_EQ(addr.netInterface(), lo);
+    EXPECT_EQ(addr.ipv4(), INADDR_LOOPBACK);
+}
+
+TEST_F(SocketServTest, OpensSocketsOnListedInterfacesOnly)
+{
+    Collector c(&serv);
+    int id = -1;
+    uint16_t port = 0;
+    EXPECT_FALSE(serv.openSocket(&c, 7, &id, &port, 1500, true));
+    EXPECT_FALSE(serv.openSocket(&c, -1, &id, &port, 1500, true));
+
+    port = 0;
+    ASSERT_TRUE(serv.openSocket(&c, loopbackIntf(), &id, &port, 1500, false));
+    EXPECT_NE(port, 0) << "the bound port is reported back";
+    CIPAddr local;
+    ASSERT_TRUE(serv.socketAddress(id, &local));
+    EXPECT_EQ(local.port(), port);
+    EXPECT_EQ(local.ipv4(), INADDR_LOOPBACK);
+    ASSERT_TRUE(serv.socketAddressNoPort(id, &local));
+    EXPECT_EQ(local.port(), 0);
+    EXPECT_EQ(serv.socketBufferSize(id), 1500);
+    EXPECT_EQ(serv.socketBufferSize(id + 100), 0);
+}
+
+TEST(SocketServList, RefusesAnInterfaceWithoutAnAddress)
+{
+    ListedServ serv;
+    serv.list = {listed(0, "0.0.0.0", "255.0.0.0")};
+    ASSERT_TRUE(serv.startup(0));
+    int id = -1;
+    uint16_t port = 0;
+    EXPECT_FALSE(serv.openSocket(nullptr, 0, &id, &port, 1500, true));
+    serv.shutdown();
+}
+
+TEST(SocketServList, InterfaceForAnAddress)
+{
+    ListedServ serv;
+    serv.list = {listed(0, "10.1.0.1", "0.0.0.0"), listed(1, "192.168.1.10", "255.255.255.0"),
+                 listed(2, "172.16.0.1", "255.255.0.0")};
+    serv.defaultId = 2;
+    ASSERT_TRUE(serv.startup(0));
+    bool usedDefault = true;
+    const CIPAddr near = CIPAddr::fromString("192.168.1.77");
+    EXPECT_EQ(serv.netIntfForAddress(&near, &usedDefault), 1);
+    EXPECT_FALSE(usedDefault);
+    const CIPAddr far = CIPAddr::fromString("10.0.0.5");
+    EXPECT_EQ(serv.netIntfForAddress(&far, &usedDefault), 2) << "an all-zero mask matches nothing";
+    EXPECT_TRUE(usedDefault);
+    serv.shutdown();
+
+    ListedServ empty;
+    EXPECT_FALSE(empty.startup(0)) << "no interface, no service";
+    EXPECT_EQ(empty.netIntfForAddress(&near, &usedDefault), -1);
+    EXPECT_FALSE(usedDefault);
+}
+
+TEST(SocketServList, SocketIdsWrapPastTheLastOne)
+{
+    ListedServ serv;
+    serv.list = {listed(0, "127.0.0.1", "255.0.0.0")};
+    ASSERT_TRUE(serv.startup(0));
+    serv.setNextSocketId(0xFFFFFFFEu);
+    int first = 0, second = 0, third = 0;
+    uint16_t port = 0;
+    ASSERT_TRUE(serv.openSocket(nullptr, 0, &first, &port, 1500, true));
+    port = 0;
+    ASSERT_TRUE(serv.openSocket(nullptr, 0, &second, &port, 1500, true));
+    EXPECT_EQ(uint32_t(first), 0xFFFFFFFEu);
+    EXPECT_EQ(second, 0) << "0xFFFFFFFF stands for no socket and is never issued";
+    serv.setNextSocketId(0);
+    port = 0;
+    ASSERT_TRUE(serv.openSocket(nullptr, 0, &third, &port, 1500, true));
+    EXPECT_EQ(third, 1) << "ids in use are stepped over";
+    serv.shutdown();
+}
+
+TEST_F(SocketServTest, EighteenGroupsPerSocketCountedPerUser)
+{
+    int id = -1;
+    uint16_t port = 5568;
+    ASSERT_TRUE(serv.openSocket(nullptr, loopbackIntf(), &id, &port, 1500, true));
+    for (uint16_t u = 1; u <= 18; ++u)
+        ASSERT_TRUE(serv.subscribe(id, group(u))) << u;
+    EXPECT_FALSE(serv.canSubscribe(id, group(19)));
+    EXPECT_FALSE(serv.subscribe(id, group(19)));
+    EXPECT_TRUE(serv.canSubscribe(id, group(1)));
+    EXPECT_TRUE(serv.subscribe(id, group(1))) << "a held group takes another user";
+
+    bool flag = false;
+    EXPECT_FALSE(serv.unsubscribe(id, group(1), &flag)) << "one user is left";
+    EXPECT_TRUE(flag);
+    EXPECT_TRUE(serv.isSubscribed(id, group(1)));
+    EXPECT_TRUE(serv.unsubscribe(id, group(1), &flag)) << "the last user drops the membership";
+    EXPECT_FALSE(serv.isSubscribed(id, group(1)));
+    EXPECT_TRUE(serv.subscribe(id, group(19))) << "the freed place is taken";
+    EXPECT_FALSE(serv.unsubscribe(id, group(40), &flag));
+
+    EXPECT_FALSE(serv.subscribe(id, CIPAddr::fromString("10.0.0.1:5568"))) << "not a multicast group";
+}
+
+TEST_F(SocketServTest, ManualReceiveGetsOnlyItsOwnGroups)
+{
+    // Two sockets on port 5568 of one interface, each in its own group: the
+    // wildcard binding must not hand either the other's traffic.
+    int one = -1, two = -1;
+    uint16_t port = E131::kPort;
+    ASSERT_TRUE(serv.createSocket(nullptr, loopbackIntf(), &one, &port, 1500, true));
+    port = E131::kPort;
+    ASSERT_TRUE(serv.createSocket(nullptr, loopbackIntf(), &two, &port, 1500, true));
+    ASSERT_TRUE(serv.subscribe(one, group(1)));
+    ASSERT_TRUE(serv.subscribe(two, group(2)));
+
+    sendRaw(group(2), {2, 2, 2});
+    sendRaw(group(1), {1, 1, 1, 1});
+    std::vector<uint8_t> got;
+    ASSERT_EQ(receiveOrClose(serv, one, got), 4);
+    EXPECT_EQ(got, (std::vector<uint8_t>{1, 1, 1, 1}));
+    ASSERT_EQ(receiveOrClose(serv, two, got), 3);
+    EXPECT_EQ(got, (std::vector<uint8_t>{2, 2, 2}));
+}
+
+TEST_F(SocketServTest, OversizedDatagramCostsOnlyItself)
+{
+    int manual = -1, automatic = -1;
+    Collector c(&serv);
+    uint16_t port = E131::kPort;
+    ASSERT_TRUE(serv.createSocket(nullptr, loopbackIntf(), &manual, &port, 1500, true));
+    ASSERT_TRUE(serv.subscribe(manual, group(3)));
+    port = E131::kPort;
+    // A buffer size above the pool's blocks must not let a receive write past one.
+    ASSERT_TRUE(serv.createSocket(&c, loopbackIntf(), &automatic, &port, 4000, false));
+    ASSERT_TRUE(serv.subscribe(automatic, group(3)));
+
+    sendRaw(group(3), std::vector<uint8_t>(4000, 0xAB));
+    sendRaw(group(3), std::vector<uint8_t>(1501, 0xCD));
+    sendRaw(group(3), {9, 8, 7});
+
+    std::vector<uint8_t> got;
+    EXPECT_EQ(receiveOrClose(serv, manual, got), 0) << "reported as nothing usable, not as a closed socket";
+    EXPECT_EQ(receiveOrClose(serv, manual, got), 0);
+    ASSERT_EQ(receiveOrClose(serv, manual, got), 3) << "the socket still receives";
+    EXPECT_EQ(got, (std::vector<uint8_t>{9, 8, 7}));
+
+    ASSERT_TRUE(c.waitFor(1));
+    std::lock_guard<std::mutex> guard(c.lock);
+    ASSERT_EQ(c.datagrams.size(), 1u);
+    EXPECT_EQ(c.datagrams[0], (std::vector<uint8_t>{9, 8, 7}));
+    EXPECT_EQ(c.bad, 0);
+    EXPECT_EQ(c.senders[0].netInterface(), loopbackIntf());
+}
+
+TEST_F(SocketServTest, SendToReachesAnAutomaticReceiver)
+{
+    Collector receiver(&serv), sender(&serv);
+    int rx = -1, tx = -1;
+    const CIPAddr joined = group(4, loopbackIntf());
+    ASSERT_TRUE(serv.createMulticastSocket(&receiver, &joined, &rx, 1500, false));
+    uint16_t port = 0;
+    ASSERT_TRUE(serv.createSocket(&sender, loopbackIntf(), &tx, &port, 1500, false));
+
+    const uint8_t a[] = {1, 2};
+    const uint8_t b[] = {3};
+    AsyncSendBuffer second{b, 1, nullptr};
+    AsyncSendBuffer first{a, 2, &second};
+    const CIPAddr dest = group(4);
+    serv.sendToGather(tx, &dest, &first, false);
+    ASSERT_TRUE(receiver.waitFor(1));
+    std::lock_guard<std::mutex> guard(receiver.lock);
+    EXPECT_EQ(receiver.datagrams[0], (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(receiver.senders[0].port(), port) << "the sender's port";
+}
+
+TEST_F(SocketServTest, DestroyedAutomaticSocketIsFreedWithoutTellingItsClient)
+{
+    Collector c(&serv);
+    int id = -1;
+    uint16_t port = 0;
+    ASSERT_TRUE(serv.openSocket(&c, loopbackIntf(), &id, &port, 1500, false));
+    ASSERT_EQ(serv.socketCount(), 1);
+    serv.destroySocket(id);
+    const auto end = std::chrono::steady_clock::now() + kWait;
+    while (serv.socketCount() > 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(serv.socketCount(), 0) << "freed once its pending receive ended";
+    EXPECT_EQ(c.bad, 0);
+    uint8_t buffer[16];
+    EXPECT_EQ(serv.receiveFrom(id, nullptr, buffer, sizeof buffer), -1);
+}
+
+TEST_F(SocketServTest, DestroyWakesABlockedManualReceive)
+{
+    int id = -1;
+    uint16_t port = E131::kPort;
+    ASSERT_TRUE(serv.createSocket(nullptr, loopbackIntf(), &id, &port, 1500, true));
+    auto pending = std::async(std::launch::async, [&] {
+        uint8_t buffer[1500];
+        return serv.receiveFrom(id, nullptr, buffer, sizeof buffer);
+    });
+    std::this_thread::sleep_for(50ms);
+    serv.destroySocket(id);
+    ASSERT_EQ(pending.wait_for(kWait), std::future_status::ready);
+    EXPECT_EQ(pending.get(), -1);
+    EXPECT_EQ(serv.socketCount(), 0);
+}
+
+namespace
+{
+struct DataWaiter : IStreamACNCliNotify
+{
+    std::mutex lock;
+    std::condition_variable cond;
+    std::vector<std::vector<uint8_t>> slots;
+    std::vector<uint8_t> sequences;
+    std::string name;
+    CID cid;
+
+    void sourceLost(const SourceKey&, uint16_t) override {}
+    void perAddressPriorityLost(const SourceKey&, uint16_t) override {}
+    void samplingStarted(uint16_t) override {}
+    void samplingEnded(uint16_t) override {}
+    void socketBad(uint16_t, int) override {}
+    void universeData(const CID& c, const char* n, const CIPAddr&, uint16_t universe, uint16_t, uint8_t sequence,
+                      uint8_t, uint8_t, uint8_t, uint16_t count, const uint8_t* s) override
+    {
+        if (universe != 1)
+            return;
+        std::lock_guard<std::mutex> guard(lock);
+        slots.emplace_back(s, s + count);
+        sequences.push_back(sequence);
+        name = n;
+        cid = c;
+        cond.notify_all();
+    }
+};
+} // namespace
+
+TEST(TransportLoopback, SenderUniverseReachesTheReceiver)
+{
+    CAsyncSocketServ sendSockets, receiveSockets;
+    ASSERT_TRUE(sendSockets.startup(0));
+    ASSERT_TRUE(receiveSockets.startup(0));
+
+    DataWaiter waiter;
+    CWinStreamClient receiver;
+    ASSERT_TRUE(receiver.startup(&receiveSockets, &waiter, 0, IStreamACNCli::kModeBoth));
+    ASSERT_TRUE(receiver.listenUniverse(1, nullptr, 0));
+
+    // Junk from anyone first: neither an oversized datagram nor a malformed
+    // one may end the receive thread.
+    sendRaw(group(1), std::vector<uint8_t>(3000, 0x55));
+    sendRaw(group(1), std::vector<uint8_t>(20, 0x00));
+
+    CWinStreamServer sender;
+    ASSERT_TRUE(sender.startup(&sendSockets));
+    const CID cid = CID::fromString("5a1e0000-1111-2222-3333-444455556666");
+    uint8_t* slots = nullptr;
+    int handle = -1;
+    ASSERT_TRUE(sender.createUniverse(cid, nullptr, 0, "lumaTile", 100, 0, 0, 0, 1, 512, &slots, &handle, false, 850));
+    for (int i = 0; i < 512; ++i)
+        slots[i] = uint8_t(i);
+    for (int i = 0; i < 4; ++i)
+        sender.tick(i == 0 ? &handle : nullptr, i == 0 ? 1 : 0);
+
+    {
+        std::unique_lock<std::mutex> guard(waiter.lock);
+        ASSERT_TRUE(waiter.cond.wait_for(guard, kWait, [&] { return waiter.slots.size() >= 4; }));
+        EXPECT_EQ(waiter.cid, cid);
+        EXPECT_EQ(waiter.name, "lumaTile");
+        ASSERT_EQ(waiter.slots[0].size(), 512u);
+        EXPECT_EQ(waiter.slots[0][511], 511 % 256);
+        EXPECT_EQ(waiter.sequences, (std::vector<uint8_t>{0, 1, 2, 3}));
+    }
+
+    receiver.shutdown();
+    sender.shutdown();
+    receiveSockets.shutdown();
+    sendSockets.shutdown();
+}
