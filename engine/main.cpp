@@ -1,7 +1,11 @@
 #include "Engine.h"
 #include "GlimApplication.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QWidget>
+
+#include <new>
 
 namespace {
 
@@ -16,6 +20,9 @@ public:
     {
         Engine::create();
         Engine::instance()->restoreSettings();
+        // The plug-ins live beside the program, wherever it was started from.
+        Engine::instance()->loadPlugins(
+            QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/assets/plugins")));
         setWindowTitle(QStringLiteral("lumaTile"));
         resize(kInitialWidth, kInitialHeight);
     }

@@ -7,6 +7,7 @@
 // private network namespace whose only interface is lo:
 //   tests/run_test.sh --netns -- build/bench/sacn_bench [--seconds S] [--universes 1,64,512,2048]
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
@@ -207,52 +208,69 @@ Figures benchPlainSend(int universes, int seconds)
     return f;
 }
 
-// Sends every universe once per change period from a thread of its own and
-// reports the CPU that thread used, so it can be taken off the receiving
-// side's figure.
+// Sends every universe once per change period from threads of their own (on
+// lo the sending thread also does the delivery, so one thread cannot feed
+// thousands of universes) and reports the CPU those threads used, so it can
+// be taken off the receiving side's figure.
 struct Blaster
 {
+    static constexpr int kUniversesPerThread = 256;
+    static constexpr int kMaxThreads = 8;
+
     std::atomic<bool> stop{false};
-    uint64_t sent = 0;
-    double cpu = 0;
-    std::thread thread;
+    std::atomic<uint64_t> sent{0};
+    std::atomic<uint64_t> cpuNs{0};
+    std::vector<std::thread> threads;
+    Clock::time_point started;
+    double seconds = 0;
 
     void start(int universes)
     {
-        thread = std::thread([this, universes] {
-            const double cpu0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-            std::vector<std::vector<uint8_t>> packets(universes, std::vector<uint8_t>(E131::kHeaderSize + kSlots));
-            std::vector<sockaddr_in> groups(universes);
-            for (int i = 0; i < universes; ++i) {
-                writeDataPacket(packets[i].data(), CID(kCid), "lumaTile bench", kPriority, 0, 0,
-                                E131::kStartCodeDmx, universeNumber(i), kSlots);
-                groups[i] = groupAddress(universeNumber(i));
-            }
-            const int fd = plainSendSocket();
-            uint8_t sequence = 0;
-            auto next = Clock::now();
-            while (!stop.load()) {
-                for (int i = 0; i < universes; ++i) {
-                    fillSlots(packets[i].data() + E131::kOffsetSlots, sequence);
-                    setPacketSequence(packets[i].data(), sequence);
-                    sendto(fd, packets[i].data(), packets[i].size(), 0,
-                           reinterpret_cast<const sockaddr*>(&groups[i]), sizeof groups[i]);
-                    ++sent;
+        const int count = std::min(kMaxThreads, (universes + kUniversesPerThread - 1) / kUniversesPerThread);
+        started = Clock::now();
+        for (int t = 0; t < count; ++t) {
+            threads.emplace_back([this, universes, count, t] {
+                const double cpu0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+                std::vector<std::vector<uint8_t>> packets;
+                std::vector<sockaddr_in> groups;
+                for (int i = t; i < universes; i += count) {
+                    packets.emplace_back(E131::kHeaderSize + kSlots);
+                    writeDataPacket(packets.back().data(), CID(kCid), "lumaTile bench", kPriority, 0, 0,
+                                    E131::kStartCodeDmx, universeNumber(i), kSlots);
+                    groups.push_back(groupAddress(universeNumber(i)));
                 }
-                ++sequence;
-                next += std::chrono::milliseconds(kChangeMs);
-                std::this_thread::sleep_until(next);
-            }
-            close(fd);
-            cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu0;
-        });
+                const int fd = plainSendSocket();
+                uint8_t sequence = 0;
+                uint64_t mine = 0;
+                auto next = Clock::now();
+                while (!stop.load()) {
+                    for (size_t i = 0; i < packets.size(); ++i) {
+                        fillSlots(packets[i].data() + E131::kOffsetSlots, sequence);
+                        setPacketSequence(packets[i].data(), sequence);
+                        sendto(fd, packets[i].data(), packets[i].size(), 0,
+                               reinterpret_cast<const sockaddr*>(&groups[i]), sizeof groups[i]);
+                        ++mine;
+                    }
+                    ++sequence;
+                    next += std::chrono::milliseconds(kChangeMs);
+                    std::this_thread::sleep_until(next);
+                }
+                close(fd);
+                sent += mine;
+                cpuNs += uint64_t((cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu0) * 1e9);
+            });
+        }
     }
 
     void finish()
     {
         stop = true;
-        thread.join();
+        for (std::thread& t : threads)
+            t.join();
+        seconds = std::chrono::duration<double>(Clock::now() - started).count();
     }
+
+    double cpu() const { return double(cpuNs.load()) * 1e-9; }
 };
 
 class CountingTarget : public IStreamACNCliNotify
@@ -296,15 +314,14 @@ Figures benchReceiver(int universes, int seconds, uint64_t* sent)
     Blaster blaster;
     const double cpu0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     const uint64_t got0 = target.packets.load();
-    const auto start = Clock::now();
     blaster.start(universes);
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     blaster.finish();
     std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
     Figures f;
-    f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    f.seconds = blaster.seconds;
     f.packets = target.packets.load() - got0;
-    f.cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0 - blaster.cpu;
+    f.cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0 - blaster.cpu();
     *sent = blaster.sent;
 
     receiver->shutdown();
@@ -363,15 +380,14 @@ Figures benchPlainRecv(int universes, int seconds, uint64_t* sent)
     Blaster blaster;
     const double cpu0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     const uint64_t got0 = got.load();
-    const auto start = Clock::now();
     blaster.start(universes);
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     blaster.finish();
     std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
     Figures f;
-    f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    f.seconds = blaster.seconds;
     f.packets = got.load() - got0;
-    f.cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0 - blaster.cpu;
+    f.cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0 - blaster.cpu();
     *sent = blaster.sent;
 
     stop = true;
