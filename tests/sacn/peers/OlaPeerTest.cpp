@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <iostream>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -159,11 +160,11 @@ protected:
     {
         ASSERT_TRUE(PeerNetwork::onlyLoopback()) << "peer tests run only inside their own network namespace";
         for (const char* program : {"olad", "ola_patch", "ola_dev_info", "ola_recorder", "ola_streaming_client",
-                                    "setpriv", "ip", "sysctl"})
+                                    "setpriv", "ip"})
             ASSERT_TRUE(PeerProcess::programExists(program)) << program << " is missing (see the Makefile's DEPS)";
         std::string error;
+        m_vethAdded = true; // a half-made pair is taken away as well
         ASSERT_TRUE(PeerNetwork::addVethPair(kOurAddress, kPeerAddress, &error)) << error;
-        m_vethAdded = true;
 
         OlaPeer::Config config;
         config.ip = kPeerAddress;

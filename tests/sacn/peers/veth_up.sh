@@ -23,8 +23,10 @@ ip link set luma0 multicast on
 ip link set luma1 multicast on
 # Both ends live in this namespace, so a datagram arrives from an address of
 # our own: accept it, and skip the reverse-path check that would drop it.
+# (/proc/sys/net shows the settings of the writer's own namespace.)
 for c in all default lo luma0 luma1; do
-  sysctl -qw "net.ipv4.conf.$c.rp_filter=0" "net.ipv4.conf.$c.accept_local=1"
+  echo 0 > "/proc/sys/net/ipv4/conf/$c/rp_filter"
+  echo 1 > "/proc/sys/net/ipv4/conf/$c/accept_local"
 done
 ip route replace 239.0.0.0/8 dev luma0
 # The links need a moment before they pass traffic.
