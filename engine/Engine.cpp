@@ -70,6 +70,7 @@ void Engine::restoreSettings()
 {
     m_configuration.initialize();
     m_sacnOutput.reloadInterfaceAddress();
+    m_oscManager.reloadInterfaceAddress();
 
     // The stored state is replayed through the same commands an operator
     // would send; a value a command refuses leaves its default in place.

@@ -1,10 +1,12 @@
 #include "Engine.h"
 #include "GlimApplication.h"
+#include "GlimUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QWidget>
 
+#include <cstdint>
 #include <new>
 
 namespace {
@@ -19,6 +21,7 @@ public:
     StageWindow()
     {
         Engine::create();
+        Engine::instance()->configuration()->setDefaultClipColor(defaultClipColor());
         Engine::instance()->restoreSettings();
         // The plug-ins live beside the program, wherever it was started from.
         Engine::instance()->loadPlugins(
@@ -34,6 +37,20 @@ public:
     }
 
 private:
+    // The first colour of the clip palette (column 1 of row 0), which the
+    // colour label selector will own once the clip panels exist.
+    static std::uint32_t defaultClipColor()
+    {
+        constexpr float kPaletteColumn = 1.0f;
+        constexpr float kPaletteCells = 25.0f;
+        constexpr float kPaletteHueSpan = 0.95f;
+        GlimUtils::sRGB rgb;
+        GlimUtils::hueTableColor(kPaletteColumn / kPaletteCells * kPaletteHueSpan, rgb);
+        std::uint32_t argb = 0;
+        GlimUtils::rgbToUInt(rgb, argb);
+        return argb;
+    }
+
     static constexpr int kInitialWidth = 1280;
     static constexpr int kInitialHeight = 800;
 };

@@ -7,6 +7,10 @@ OSCManager::~OSCManager()
     clear();
 }
 
+void OSCManager::reloadInterfaceAddress()
+{
+}
+
 void OSCManager::clear()
 {
     m_port = 0;

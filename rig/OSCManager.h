@@ -13,6 +13,9 @@ public:
     OSCManager(const OSCManager&) = delete;
     OSCManager& operator=(const OSCManager&) = delete;
 
+    // The OSC input has no settings to take up at start; the engine gives it
+    // the same call as the rig output all the same.
+    virtual void reloadInterfaceAddress();
     virtual void clear();
     virtual bool flush();
     virtual bool isActive() const;

@@ -40,7 +40,11 @@ bool sACNOutput::isVideoOutputEnabled() const
 
 void sACNOutput::setVideoOutputEnabled(bool enabled)
 {
+    if (enabled == m_videoOutputEnabled)
+        return;
     m_videoOutputEnabled = enabled;
+    if (Engine* engine = Engine::instance())
+        engine->notificationManager()->post(NotificationManager::VideoOutputChanged);
 }
 
 const Patch* sACNOutput::patch() const
@@ -62,6 +66,8 @@ void sACNOutput::rigInput(uint16_t& universe, uint16_t& port, uint8_t& layers) c
 
 void sACNOutput::setRigInput(uint16_t universe, uint16_t port, uint8_t layers)
 {
+    if (universe == m_inputUniverse && port == m_inputPort && layers == m_inputLayers)
+        return;
     if (layers > kMaxInputLayers)
         layers = kMaxInputLayers;
     m_inputUniverse = universe;

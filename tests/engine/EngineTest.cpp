@@ -4,6 +4,7 @@
 #include "Configuration.h"
 #include "Engine.h"
 #include "FxSettings.h"
+#include "NotificationClient.h"
 #include "NotificationManager.h"
 #include "SliderManager.h"
 #include "TrackManager.h"
@@ -14,6 +15,7 @@
 #include <QSize>
 #include <QStringList>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,11 +93,37 @@ private:
     }
 };
 
+// Remembers what each flush delivered and whether the show counted as
+// modified while it was delivered.
+class RecordingClient : public NotificationClient
+{
+public:
+    std::vector<uint16_t> codes;
+    std::vector<bool> modifiedDuringDelivery;
+    NotificationManager* manager = nullptr;
+
+    void notify(const NotificationManager::NotificationMap& notifications) override
+    {
+        for (const auto& entry : notifications)
+            codes.push_back(entry.first);
+        modifiedDuringDelivery.push_back(manager->isModified());
+    }
+};
+
+// These tests clear the settings store: they run only inside the test
+// runner, which gives every test a settings folder of its own.
+bool insideTestRunner()
+{
+    return qEnvironmentVariableIsSet("LUMA_TEST_SCRATCH");
+}
+
 class EngineTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        if (!insideTestRunner())
+            GTEST_SKIP() << "run through tests/run_test.sh, which isolates the settings store";
         QSettings("QLX", "lumaTile").clear();
         Engine::create();
         engine = Engine::instance();
@@ -105,6 +133,8 @@ protected:
     }
     void TearDown() override
     {
+        if (!engine)
+            return;
         recorder.clear();
         Engine::destroy();
         QSettings("QLX", "lumaTile").clear();
@@ -128,6 +158,27 @@ TEST(EngineLifetime, OneInstanceFromCreateToDestroy)
     EXPECT_EQ(nullptr, Engine::instance());
     Engine::destroy();
     EXPECT_EQ(nullptr, Engine::instance());
+}
+
+TEST(EngineLifetime, ConstructionWiresTheCommandsAndBuildsTheHueTable)
+{
+    GlimUtils::sRGB colour;
+    Engine::create();
+    Engine* engine = Engine::instance();
+
+    GlimUtils::hueTableColor(0.0f, colour);
+    EXPECT_EQ(GlimUtils::sRGB(255, 0, 0), colour);
+
+    // Commands reach the engine's own effect manager without further set-up.
+    CommandMessage::sSlider size;
+    size.slider = SliderSize;
+    size.value = 0.25f;
+    EXPECT_TRUE(engine->commandProcessor()->process(CommandMessage::createSetSlider(size)));
+    EXPECT_FLOAT_EQ(0.25f, engine->effectManager()->sliderManager().slider(SliderSize));
+
+    Engine::destroy();
+    GlimUtils::hueTableColor(0.0f, colour);
+    EXPECT_EQ(GlimUtils::sRGB(), colour);
 }
 
 TEST_F(EngineTest, RestoreFromEmptySettingsReplaysTheDefaultsInOrder)
@@ -173,6 +224,9 @@ TEST_F(EngineTest, RestoreReplaysStoredValuesAndLeavesTheShowUnmodified)
         s.setValue("Input/Rig/Layers", 3);
         s.setValue("Input/OSC/Port", 9000);
     }
+    RecordingClient client;
+    client.manager = engine->notificationManager();
+    engine->notificationManager()->subscribe(&client);
 
     engine->restoreSettings();
 
@@ -194,6 +248,13 @@ TEST_F(EngineTest, RestoreReplaysStoredValuesAndLeavesTheShowUnmodified)
     // The replayed commands post show-modifying notifications; the restored
     // state is still the unmodified starting point.
     EXPECT_FALSE(engine->notificationManager()->isModified());
+    // The restored state was announced once, before the flag was cleared.
+    EXPECT_EQ(std::vector<bool>{true}, client.modifiedDuringDelivery);
+    for (uint16_t code : {NotificationManager::RepeatChanged, NotificationManager::TimelineScaleChanged,
+                          NotificationManager::InputSettingsChanged})
+        EXPECT_NE(client.codes.end(), std::find(client.codes.begin(), client.codes.end(), code)) << code;
+    engine->notificationManager()->unsubscribe(&client);
+    engine->notificationManager()->flush();
 
     uint16_t universe = 0, port = 0;
     uint8_t layers = 0;
