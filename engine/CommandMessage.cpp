@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <type_traits>
 
 // The wire format is little-endian and the fields are copied with memcpy, so
 // the in-memory order must match.  Id-list views hand out payload bytes as
@@ -136,6 +137,74 @@ std::uint32_t maxRecords(std::uint32_t recordSize, std::uint32_t fixedPart = 0)
     return (MaxPayload - fixedPart) / recordSize;
 }
 
+template <typename Fill>
+CommandMessage* build(std::uint16_t type, std::uint32_t payloadLength, Fill fill)
+{
+    unsigned char* p = nullptr;
+    CommandMessage* message = newMessage(type, payloadLength, p);
+    if (message) {
+        Writer w(p);
+        fill(w);
+    }
+    return message;
+}
+
+// A head of headSize bytes, then one record of recordSize bytes per entry; a
+// list without an entries array is sent empty.
+template <typename List, typename PutHead, typename PutRecord>
+CommandMessage* buildList(std::uint16_t type, const List& list, std::uint32_t headSize, std::uint32_t recordSize,
+                          PutHead putHead, PutRecord putRecord)
+{
+    const std::uint32_t count = list.entries ? list.count : 0;
+    if (count > maxRecords(recordSize, headSize))
+        return nullptr;
+    return build(type, headSize + count * recordSize, [&](Writer& w) {
+        putHead(w);
+        for (std::uint32_t i = 0; i < count; ++i)
+            putRecord(w, list.entries[i]);
+    });
+}
+
+void noHead(Writer&) {}
+
+// `payload` is what fixedPayload found: null means the message does not fit.
+template <typename Get>
+bool readFrom(const unsigned char* payload, Get get)
+{
+    if (!payload)
+        return false;
+    Reader r(payload);
+    get(r);
+    return true;
+}
+
+// Fills a new entries array of `count` records; the list is left alone when
+// the array cannot be had.
+template <typename List, typename GetRecord>
+bool readRecords(Reader& r, std::uint32_t count, List& list, GetRecord getRecord)
+{
+    using Entry = std::remove_pointer_t<decltype(list.entries)>;
+    Entry* entries = nullptr;
+    if (count) {
+        entries = new (std::nothrow) Entry[count];
+        if (!entries)
+            return false;
+    }
+    for (std::uint32_t i = 0; i < count; ++i)
+        getRecord(r, entries[i]);
+    list.entries = entries;
+    list.count = count;
+    return true;
+}
+
+template <typename List>
+void clearList(List& list)
+{
+    delete[] list.entries;
+    list.entries = nullptr;
+    list.count = 0;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- records
@@ -157,23 +226,17 @@ std::vector<std::uint32_t> CommandMessage::sIdList::toVector() const
 
 void CommandMessage::sSegmentList::clear()
 {
-    delete[] entries;
-    entries = nullptr;
-    count = 0;
+    clearList(*this);
 }
 
 void CommandMessage::sTrackEditList::clear()
 {
-    delete[] entries;
-    entries = nullptr;
-    count = 0;
+    clearList(*this);
 }
 
 void CommandMessage::sClipEditList::clear()
 {
-    delete[] entries;
-    entries = nullptr;
-    count = 0;
+    clearList(*this);
 }
 
 // ---------------------------------------------------------------- message
@@ -322,42 +385,26 @@ CommandMessage* CommandMessage::createFromIds(std::uint16_t type, const std::vec
 
 CommandMessage* CommandMessage::createSegmentList(std::uint16_t type, const sSegmentList& list)
 {
-    const std::uint32_t count = list.entries ? list.count : 0;
-    if (count > maxRecords(SegmentEntrySize, SegmentTrackSize))
-        return nullptr;
-    unsigned char* p = nullptr;
-    CommandMessage* message = newMessage(type, SegmentTrackSize + count * SegmentEntrySize, p);
-    if (!message)
-        return nullptr;
-    Writer w(p);
-    w.put(list.track);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        w.put(list.entries[i].id);
-        w.put(list.entries[i].start);
-        w.put(list.entries[i].duration);
-    }
-    return message;
+    return buildList(
+        type, list, SegmentTrackSize, SegmentEntrySize, [&](Writer& w) { w.put(list.track); },
+        [](Writer& w, const sSegmentEntry& entry) {
+            w.put(entry.id);
+            w.put(entry.start);
+            w.put(entry.duration);
+        });
 }
 
 CommandMessage* CommandMessage::createColor(std::uint16_t type, const GlimUtils::sARGB& color)
 {
-    unsigned char* p = nullptr;
-    CommandMessage* message = newMessage(type, ColorSize, p);
-    if (message)
-        Writer(p).putColor(color);
-    return message;
+    return build(type, ColorSize, [&](Writer& w) { w.putColor(color); });
 }
 
 CommandMessage* CommandMessage::createLayerColor(std::uint16_t type, const sLayerColor& color)
 {
-    unsigned char* p = nullptr;
-    CommandMessage* message = newMessage(type, LayerColorSize, p);
-    if (message) {
-        Writer w(p);
+    return build(type, LayerColorSize, [&](Writer& w) {
         w.put(color.layer);
         w.putColor(color.color);
-    }
-    return message;
+    });
 }
 
 CommandMessage* CommandMessage::createSetEffect(const sIdList& list)
@@ -373,14 +420,10 @@ CommandMessage* CommandMessage::createSetEffectIndex(int pluginIndex)
 
 CommandMessage* CommandMessage::createSetLayerEffect(std::uint8_t layer, std::uint32_t pluginIndex)
 {
-    unsigned char* p = nullptr;
-    CommandMessage* message = newMessage(SetLayerEffect, SetLayerEffectSize, p);
-    if (message) {
-        Writer w(p);
+    return build(SetLayerEffect, SetLayerEffectSize, [&](Writer& w) {
         w.put(layer);
         w.put(pluginIndex);
-    }
-    return message;
+    });
 }
 
 CommandMessage* CommandMessage::createClipSelection(const sIdList& list)
@@ -395,21 +438,12 @@ CommandMessage* CommandMessage::createDeleteClips(const sIdList& list)
 
 CommandMessage* CommandMessage::createEditClips(const sClipEditList& list)
 {
-    const std::uint32_t count = list.entries ? list.count : 0;
-    if (count > maxRecords(ClipEditEntrySize))
-        return nullptr;
-    unsigned char* p = nullptr;
-    CommandMessage* message = newMessage(EditClips, count * ClipEditEntrySize, p);
-    if (!message)
-        return nullptr;
-    Writer w(p);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        w.put(list.entries[i].clipId);
-        w.put(list.entries[i].colour);
-        w.put(list.entries[i].trimStart);
-        w.put(list.entries[i].trimEnd);
-    }
-    return message;
+    return buildList(EditClips, list, 0, ClipEditEntrySize, noHead, [](Writer& w, const sClipEditEntry& entry) {
+        w.put(entry.clipId);
+        w.put(entry.colour);
+        w.put(entry.trimStart);
+        w.put(entry.trimEnd);
+    });
 }
 
 CommandMessage* CommandMessage::createAddClipSegments(const sSegmentList& list)
@@ -440,15 +474,11 @@ CommandMessage* CommandMessage::createMoveSegments(const sSegmentList& list)
 CommandMessage* CommandMessage::createSetSegmentTiming(std::uint32_t segmentId, std::uint32_t start,
                                                        std::uint32_t duration)
 {
-    unsigned char* p = nullptr;
-    CommandMessage* message = newMessage(SetSegmentTiming, SetSegmentTimingSize, p);
-    if (message) {
-        Writer w(p);
+    return build(SetSegmentTiming, SetSegmentTimingSize, [&](Writer& w) {
         w.put(segmentId);
         w.put(start);
         w.put(duration);
-    }
-    return message;
+    });
 }
 
 CommandMessage* CommandMessage::createTrackSelection(const sIdList& list)
@@ -458,19 +488,10 @@ CommandMessage* CommandMessage::createTrackSelection(const sIdList& list)
 
 CommandMessage* CommandMessage::createEditTracks(const sTrackEditList& list)
 {
-    const std::uint32_t count = list.entries ? list.count : 0;
-    if (count > maxRecords(TrackEditEntrySize))
-        return nullptr;
-    unsigned char* p = nullptr;
-    CommandMessage* message = newMessage(EditTracks, count * TrackEditEntrySize, p);
-    if (!message)
-        return nullptr;
-    Writer w(p);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        w.put(list.entries[i].trackId);
-        w.putFlag(list.entries[i].repeat);
-    }
-    return message;
+    return buildList(EditTracks, list, 0, TrackEditEntrySize, noHead, [](Writer& w, const sTrackEditEntry& entry) {
+        w.put(entry.trackId);
+        w.putFlag(entry.repeat);
+    });
 }
 
 CommandMessage* CommandMessage::createReorderTracks(const sIdList& list)
@@ -485,14 +506,10 @@ CommandMessage* CommandMessage::createDeleteTracks(const sIdList& list)
 
 CommandMessage* CommandMessage::createArmRecording(std::int32_t clipId, std::uint32_t colour)
 {
-    unsigned char* p = nullptr;
-    CommandMessage* message = newMessage(ArmRecording, ArmRecordingSize, p);
-    if (message) {
-        Writer w(p);
+    return build(ArmRecording, ArmRecordingSize, [&](Writer& w) {
         w.put(clipId);
         w.put(colour);
-    }
-    return message;
+    });
 }
 
 CommandMessage* CommandMessage::createStartRecording()
@@ -502,39 +519,27 @@ CommandMessage* CommandMessage::createStartRecording()
 
 CommandMessage* CommandMessage::createStopRecording(bool keep, bool limit)
 {
-    unsigned char* p = nullptr;
-    CommandMessage* message = newMessage(StopRecording, StopRecordingSize, p);
-    if (message) {
-        Writer w(p);
+    return build(StopRecording, StopRecordingSize, [&](Writer& w) {
         w.putFlag(keep);
         w.putFlag(limit);
-    }
-    return message;
+    });
 }
 
 CommandMessage* CommandMessage::createSetSlider(const sSlider& slider)
 {
-    unsigned char* p = nullptr;
-    CommandMessage* message = newMessage(SetSlider, SetSliderSize, p);
-    if (message) {
-        Writer w(p);
+    return build(SetSlider, SetSliderSize, [&](Writer& w) {
         w.put(slider.slider);
         w.put(slider.value);
-    }
-    return message;
+    });
 }
 
 CommandMessage* CommandMessage::createSetLayerSlider(const sLayerSlider& slider)
 {
-    unsigned char* p = nullptr;
-    CommandMessage* message = newMessage(SetLayerSlider, SetLayerSliderSize, p);
-    if (message) {
-        Writer w(p);
+    return build(SetLayerSlider, SetLayerSliderSize, [&](Writer& w) {
         w.put(slider.layer);
         w.put(slider.slider.slider);
         w.put(slider.slider.value);
-    }
-    return message;
+    });
 }
 
 CommandMessage* CommandMessage::createSetStartColor(const GlimUtils::sARGB& color)
@@ -559,23 +564,15 @@ CommandMessage* CommandMessage::createSetLayerEndColor(const sLayerColor& color)
 
 CommandMessage* CommandMessage::createTouch(const GlimUtils::sTouch& touch)
 {
-    unsigned char* p = nullptr;
-    CommandMessage* message = newMessage(Touch, TouchSize, p);
-    if (message)
-        Writer(p).putTouch(touch);
-    return message;
+    return build(Touch, TouchSize, [&](Writer& w) { w.putTouch(touch); });
 }
 
 CommandMessage* CommandMessage::createLayerTouch(const sLayerTouch& touch)
 {
-    unsigned char* p = nullptr;
-    CommandMessage* message = newMessage(LayerTouch, LayerTouchSize, p);
-    if (message) {
-        Writer w(p);
+    return build(LayerTouch, LayerTouchSize, [&](Writer& w) {
         w.put(touch.layer);
         w.putTouch(touch.touch);
-    }
-    return message;
+    });
 }
 
 CommandMessage* CommandMessage::createPlay()
@@ -590,28 +587,17 @@ CommandMessage* CommandMessage::createPause()
 
 CommandMessage* CommandMessage::createSeek(std::uint32_t positionMs)
 {
-    unsigned char* p = nullptr;
-    CommandMessage* message = newMessage(Seek, SeekSize, p);
-    if (message)
-        Writer(p).put(positionMs);
-    return message;
+    return build(Seek, SeekSize, [&](Writer& w) { w.put(positionMs); });
 }
 
 CommandMessage* CommandMessage::createSetRepeat(bool repeat)
 {
-    unsigned char* p = nullptr;
-    CommandMessage* message = newMessage(SetRepeat, SetRepeatSize, p);
-    if (message)
-        Writer(p).putFlag(repeat);
-    return message;
+    return build(SetRepeat, SetRepeatSize, [&](Writer& w) { w.putFlag(repeat); });
 }
 
 CommandMessage* CommandMessage::createSetFx(const FxSettings& fx)
 {
-    unsigned char* p = nullptr;
-    CommandMessage* message = newMessage(SetFx, SetFxSize, p);
-    if (message) {
-        Writer w(p);
+    return build(SetFx, SetFxSize, [&](Writer& w) {
         w.put(fx.blur);
         w.put(fx.contrast);
         w.put(fx.brightness);
@@ -620,51 +606,34 @@ CommandMessage* CommandMessage::createSetFx(const FxSettings& fx)
         w.put(fx.transform.scale.x);
         w.put(fx.transform.scale.y);
         w.put(fx.transform.rotate);
-    }
-    return message;
+    });
 }
 
 CommandMessage* CommandMessage::createSetTimelineScale(float scale)
 {
-    unsigned char* p = nullptr;
-    CommandMessage* message = newMessage(SetTimelineScale, SetTimelineScaleSize, p);
-    if (message)
-        Writer(p).put(scale);
-    return message;
+    return build(SetTimelineScale, SetTimelineScaleSize, [&](Writer& w) { w.put(scale); });
 }
 
 CommandMessage* CommandMessage::createSetRigInput(std::uint16_t universe, std::uint16_t port, std::uint8_t layers)
 {
-    unsigned char* p = nullptr;
-    CommandMessage* message = newMessage(SetRigInput, SetRigInputSize, p);
-    if (message) {
-        Writer w(p);
+    return build(SetRigInput, SetRigInputSize, [&](Writer& w) {
         w.put(universe);
         w.put(port);
         w.put(layers);
-    }
-    return message;
+    });
 }
 
 CommandMessage* CommandMessage::createSetOscPort(std::uint16_t port)
 {
-    unsigned char* p = nullptr;
-    CommandMessage* message = newMessage(SetOscPort, SetOscPortSize, p);
-    if (message)
-        Writer(p).put(port);
-    return message;
+    return build(SetOscPort, SetOscPortSize, [&](Writer& w) { w.put(port); });
 }
 
 CommandMessage* CommandMessage::createSetOffscreenSize(std::int32_t width, std::int32_t height)
 {
-    unsigned char* p = nullptr;
-    CommandMessage* message = newMessage(SetOffscreenSize, SetOffscreenSizeSize, p);
-    if (message) {
-        Writer w(p);
+    return build(SetOffscreenSize, SetOffscreenSizeSize, [&](Writer& w) {
         w.put(width);
         w.put(height);
-    }
-    return message;
+    });
 }
 
 // ---------------------------------------------------------------- readers
@@ -691,42 +660,29 @@ bool CommandMessage::readSegmentListOf(std::uint16_t expected, sSegmentList& lis
     if (!p)
         return false;
     const std::uint32_t count = (payloadLength() - SegmentTrackSize) / SegmentEntrySize;
-    sSegmentEntry* entries = nullptr;
-    if (count) {
-        entries = new (std::nothrow) sSegmentEntry[count];
-        if (!entries)
-            return false;
-    }
     Reader r(p);
-    list.track = r.get<std::uint32_t>();
-    for (std::uint32_t i = 0; i < count; ++i) {
-        entries[i].id = r.get<std::uint32_t>();
-        entries[i].start = r.get<std::uint32_t>();
-        entries[i].duration = r.get<std::uint32_t>();
-    }
-    list.entries = entries;
-    list.count = count;
+    const std::uint32_t track = r.get<std::uint32_t>();
+    if (!readRecords(r, count, list, [](Reader& in, sSegmentEntry& entry) {
+            entry.id = in.get<std::uint32_t>();
+            entry.start = in.get<std::uint32_t>();
+            entry.duration = in.get<std::uint32_t>();
+        }))
+        return false;
+    list.track = track;
     return true;
 }
 
 bool CommandMessage::readColorOf(std::uint16_t expected, GlimUtils::sARGB& color) const
 {
-    const unsigned char* p = fixedPayload(expected, ColorSize);
-    if (!p)
-        return false;
-    color = Reader(p).getColor();
-    return true;
+    return readFrom(fixedPayload(expected, ColorSize), [&](Reader& r) { color = r.getColor(); });
 }
 
 bool CommandMessage::readLayerColorOf(std::uint16_t expected, sLayerColor& color) const
 {
-    const unsigned char* p = fixedPayload(expected, LayerColorSize);
-    if (!p)
-        return false;
-    Reader r(p);
-    color.layer = r.get<std::uint8_t>();
-    color.color = r.getColor();
-    return true;
+    return readFrom(fixedPayload(expected, LayerColorSize), [&](Reader& r) {
+        color.layer = r.get<std::uint8_t>();
+        color.color = r.getColor();
+    });
 }
 
 bool CommandMessage::readIdList(sIdList& list) const
@@ -758,13 +714,10 @@ bool CommandMessage::readSetEffect(sIdList& list) const
 
 bool CommandMessage::readSetLayerEffect(std::uint8_t& layer, std::uint32_t& pluginIndex) const
 {
-    const unsigned char* p = fixedPayload(SetLayerEffect, SetLayerEffectSize);
-    if (!p)
-        return false;
-    Reader r(p);
-    layer = r.get<std::uint8_t>();
-    pluginIndex = r.get<std::uint32_t>();
-    return true;
+    return readFrom(fixedPayload(SetLayerEffect, SetLayerEffectSize), [&](Reader& r) {
+        layer = r.get<std::uint8_t>();
+        pluginIndex = r.get<std::uint32_t>();
+    });
 }
 
 bool CommandMessage::readClipSelection(sIdList& list) const
@@ -781,23 +734,13 @@ bool CommandMessage::readEditClips(sClipEditList& list) const
 {
     if (!m_buffer || type() != EditClips)
         return false;
-    const std::uint32_t count = payloadLength() / ClipEditEntrySize;
-    sClipEditEntry* entries = nullptr;
-    if (count) {
-        entries = new (std::nothrow) sClipEditEntry[count];
-        if (!entries)
-            return false;
-    }
     Reader r(payload());
-    for (std::uint32_t i = 0; i < count; ++i) {
-        entries[i].clipId = r.get<std::uint32_t>();
-        entries[i].colour = r.get<std::uint32_t>();
-        entries[i].trimStart = r.get<std::uint32_t>();
-        entries[i].trimEnd = r.get<std::uint32_t>();
-    }
-    list.entries = entries;
-    list.count = count;
-    return true;
+    return readRecords(r, payloadLength() / ClipEditEntrySize, list, [](Reader& in, sClipEditEntry& entry) {
+        entry.clipId = in.get<std::uint32_t>();
+        entry.colour = in.get<std::uint32_t>();
+        entry.trimStart = in.get<std::uint32_t>();
+        entry.trimEnd = in.get<std::uint32_t>();
+    });
 }
 
 bool CommandMessage::readAddClipSegments(sSegmentList& list) const
@@ -828,14 +771,11 @@ bool CommandMessage::readMoveSegments(sSegmentList& list) const
 bool CommandMessage::readSetSegmentTiming(std::uint32_t& segmentId, std::uint32_t& start,
                                           std::uint32_t& duration) const
 {
-    const unsigned char* p = fixedPayload(SetSegmentTiming, SetSegmentTimingSize);
-    if (!p)
-        return false;
-    Reader r(p);
-    segmentId = r.get<std::uint32_t>();
-    start = r.get<std::uint32_t>();
-    duration = r.get<std::uint32_t>();
-    return true;
+    return readFrom(fixedPayload(SetSegmentTiming, SetSegmentTimingSize), [&](Reader& r) {
+        segmentId = r.get<std::uint32_t>();
+        start = r.get<std::uint32_t>();
+        duration = r.get<std::uint32_t>();
+    });
 }
 
 bool CommandMessage::readTrackSelection(sIdList& list) const
@@ -847,21 +787,11 @@ bool CommandMessage::readEditTracks(sTrackEditList& list) const
 {
     if (!m_buffer || type() != EditTracks)
         return false;
-    const std::uint32_t count = payloadLength() / TrackEditEntrySize;
-    sTrackEditEntry* entries = nullptr;
-    if (count) {
-        entries = new (std::nothrow) sTrackEditEntry[count];
-        if (!entries)
-            return false;
-    }
     Reader r(payload());
-    for (std::uint32_t i = 0; i < count; ++i) {
-        entries[i].trackId = r.get<std::uint32_t>();
-        entries[i].repeat = r.getFlag();
-    }
-    list.entries = entries;
-    list.count = count;
-    return true;
+    return readRecords(r, payloadLength() / TrackEditEntrySize, list, [](Reader& in, sTrackEditEntry& entry) {
+        entry.trackId = in.get<std::uint32_t>();
+        entry.repeat = in.getFlag();
+    });
 }
 
 bool CommandMessage::readReorderTracks(sIdList& list) const
@@ -876,47 +806,35 @@ bool CommandMessage::readDeleteTracks(sIdList& list) const
 
 bool CommandMessage::readArmRecording(std::int32_t& clipId, std::uint32_t& colour) const
 {
-    const unsigned char* p = fixedPayload(ArmRecording, ArmRecordingSize);
-    if (!p)
-        return false;
-    Reader r(p);
-    clipId = r.get<std::int32_t>();
-    colour = r.get<std::uint32_t>();
-    return true;
+    return readFrom(fixedPayload(ArmRecording, ArmRecordingSize), [&](Reader& r) {
+        clipId = r.get<std::int32_t>();
+        colour = r.get<std::uint32_t>();
+    });
 }
 
 bool CommandMessage::readStopRecording(bool& keep, bool& limit) const
 {
-    const unsigned char* p = fixedPayload(StopRecording, StopRecordingSize);
-    if (!p)
-        return false;
-    Reader r(p);
-    keep = r.getFlag();
-    limit = r.getFlag();
-    return true;
+    return readFrom(fixedPayload(StopRecording, StopRecordingSize), [&](Reader& r) {
+        keep = r.getFlag();
+        limit = r.getFlag();
+    });
 }
 
 bool CommandMessage::readSetSlider(sSlider& slider) const
 {
-    const unsigned char* p = fixedPayload(SetSlider, SetSliderSize);
-    if (!p)
-        return false;
-    Reader r(p);
-    slider.slider = r.get<std::uint8_t>();
-    slider.value = r.get<float>();
-    return true;
+    return readFrom(fixedPayload(SetSlider, SetSliderSize), [&](Reader& r) {
+        slider.slider = r.get<std::uint8_t>();
+        slider.value = r.get<float>();
+    });
 }
 
 bool CommandMessage::readSetLayerSlider(sLayerSlider& slider) const
 {
-    const unsigned char* p = fixedPayload(SetLayerSlider, SetLayerSliderSize);
-    if (!p)
-        return false;
-    Reader r(p);
-    slider.layer = r.get<std::uint8_t>();
-    slider.slider.slider = r.get<std::uint8_t>();
-    slider.slider.value = r.get<float>();
-    return true;
+    return readFrom(fixedPayload(SetLayerSlider, SetLayerSliderSize), [&](Reader& r) {
+        slider.layer = r.get<std::uint8_t>();
+        slider.slider.slider = r.get<std::uint8_t>();
+        slider.slider.value = r.get<float>();
+    });
 }
 
 bool CommandMessage::readSetStartColor(GlimUtils::sARGB& color) const
@@ -941,98 +859,67 @@ bool CommandMessage::readSetLayerEndColor(sLayerColor& color) const
 
 bool CommandMessage::readTouch(GlimUtils::sTouch& touch) const
 {
-    const unsigned char* p = fixedPayload(Touch, TouchSize);
-    if (!p)
-        return false;
-    touch = Reader(p).getTouch();
-    return true;
+    return readFrom(fixedPayload(Touch, TouchSize), [&](Reader& r) { touch = r.getTouch(); });
 }
 
 bool CommandMessage::readLayerTouch(sLayerTouch& touch) const
 {
-    const unsigned char* p = fixedPayload(LayerTouch, LayerTouchSize);
-    if (!p)
-        return false;
-    Reader r(p);
-    touch.layer = r.get<std::uint8_t>();
-    touch.touch = r.getTouch();
-    return true;
+    return readFrom(fixedPayload(LayerTouch, LayerTouchSize), [&](Reader& r) {
+        touch.layer = r.get<std::uint8_t>();
+        touch.touch = r.getTouch();
+    });
 }
 
 bool CommandMessage::readSeek(std::uint32_t& positionMs) const
 {
-    const unsigned char* p = fixedPayload(Seek, SeekSize);
-    if (!p)
-        return false;
-    positionMs = Reader(p).get<std::uint32_t>();
-    return true;
+    return readFrom(fixedPayload(Seek, SeekSize), [&](Reader& r) { positionMs = r.get<std::uint32_t>(); });
 }
 
 bool CommandMessage::readSetRepeat(bool& repeat) const
 {
-    const unsigned char* p = fixedPayload(SetRepeat, SetRepeatSize);
-    if (!p)
-        return false;
-    repeat = Reader(p).getFlag();
-    return true;
+    return readFrom(fixedPayload(SetRepeat, SetRepeatSize), [&](Reader& r) { repeat = r.getFlag(); });
 }
 
 bool CommandMessage::readSetFx(FxSettings& fx) const
 {
-    const unsigned char* p = fixedPayload(SetFx, SetFxSize);
-    if (!p)
-        return false;
-    Reader r(p);
-    fx.blur = r.get<float>();
-    fx.contrast = r.get<float>();
-    fx.brightness = r.get<float>();
-    fx.transform.translate.x = r.get<float>();
-    fx.transform.translate.y = r.get<float>();
-    fx.transform.scale.x = r.get<float>();
-    fx.transform.scale.y = r.get<float>();
-    fx.transform.rotate = r.get<float>();
-    return true;
+    return readFrom(fixedPayload(SetFx, SetFxSize), [&](Reader& r) {
+        fx.blur = r.get<float>();
+        fx.contrast = r.get<float>();
+        fx.brightness = r.get<float>();
+        fx.transform.translate.x = r.get<float>();
+        fx.transform.translate.y = r.get<float>();
+        fx.transform.scale.x = r.get<float>();
+        fx.transform.scale.y = r.get<float>();
+        fx.transform.rotate = r.get<float>();
+    });
 }
 
 bool CommandMessage::readSetTimelineScale(float& scale) const
 {
-    const unsigned char* p = fixedPayload(SetTimelineScale, SetTimelineScaleSize);
-    if (!p)
-        return false;
-    scale = Reader(p).get<float>();
-    return true;
+    return readFrom(fixedPayload(SetTimelineScale, SetTimelineScaleSize),
+                    [&](Reader& r) { scale = r.get<float>(); });
 }
 
 bool CommandMessage::readSetRigInput(std::uint16_t& universe, std::uint16_t& port, std::uint8_t& layers) const
 {
-    const unsigned char* p = fixedPayload(SetRigInput, SetRigInputSize);
-    if (!p)
-        return false;
-    Reader r(p);
-    universe = r.get<std::uint16_t>();
-    port = r.get<std::uint16_t>();
-    layers = r.get<std::uint8_t>();
-    return true;
+    return readFrom(fixedPayload(SetRigInput, SetRigInputSize), [&](Reader& r) {
+        universe = r.get<std::uint16_t>();
+        port = r.get<std::uint16_t>();
+        layers = r.get<std::uint8_t>();
+    });
 }
 
 bool CommandMessage::readSetOscPort(std::uint16_t& port) const
 {
-    const unsigned char* p = fixedPayload(SetOscPort, SetOscPortSize);
-    if (!p)
-        return false;
-    port = Reader(p).get<std::uint16_t>();
-    return true;
+    return readFrom(fixedPayload(SetOscPort, SetOscPortSize), [&](Reader& r) { port = r.get<std::uint16_t>(); });
 }
 
 bool CommandMessage::readSetOffscreenSize(std::int32_t& width, std::int32_t& height) const
 {
-    const unsigned char* p = fixedPayload(SetOffscreenSize, SetOffscreenSizeSize);
-    if (!p)
-        return false;
-    Reader r(p);
-    width = r.get<std::int32_t>();
-    height = r.get<std::int32_t>();
-    return true;
+    return readFrom(fixedPayload(SetOffscreenSize, SetOffscreenSizeSize), [&](Reader& r) {
+        width = r.get<std::int32_t>();
+        height = r.get<std::int32_t>();
+    });
 }
 
 // ---------------------------------------------------------------- drag and drop

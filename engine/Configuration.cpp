@@ -213,6 +213,16 @@ std::uint32_t Configuration::readUInt(const QString& key, std::uint32_t defaultV
     return storedText(key, text) ? text.toUInt() : defaultValue;
 }
 
+std::uint16_t Configuration::readWord(const QString& key, std::uint16_t defaultValue) const
+{
+    return static_cast<std::uint16_t>(readUInt(key, defaultValue) & kWordMask);
+}
+
+std::uint8_t Configuration::readByte(const QString& key, std::uint8_t defaultValue) const
+{
+    return static_cast<std::uint8_t>(readUInt(key, defaultValue) & kByteMask);
+}
+
 std::int32_t Configuration::readInt(const QString& key, std::int32_t defaultValue) const
 {
     QString text;
@@ -387,7 +397,7 @@ void Configuration::setSliderEndColor(const GlimUtils::sARGB& color)
 
 std::uint16_t Configuration::engineRate() const
 {
-    return static_cast<std::uint16_t>(readUInt(kEngineRate, kDefaultEngineRate) & kWordMask);
+    return readWord(kEngineRate, kDefaultEngineRate);
 }
 
 void Configuration::setEngineRate(std::uint16_t ms)
@@ -443,7 +453,7 @@ void Configuration::setOffscreenTextureSize(const QSize& size)
 
 std::uint16_t Configuration::oscInputPort() const
 {
-    return static_cast<std::uint16_t>(readUInt(kOscInputPort, 0) & kWordMask);
+    return readWord(kOscInputPort, 0);
 }
 
 void Configuration::setOscInputPort(std::uint16_t port)
@@ -453,7 +463,7 @@ void Configuration::setOscInputPort(std::uint16_t port)
 
 std::uint16_t Configuration::oscInputRate() const
 {
-    return static_cast<std::uint16_t>(readUInt(kOscInputRate, kDefaultOscInputRate) & kWordMask);
+    return readWord(kOscInputRate, kDefaultOscInputRate);
 }
 
 void Configuration::setOscInputRate(std::uint16_t ms)
@@ -463,7 +473,7 @@ void Configuration::setOscInputRate(std::uint16_t ms)
 
 std::uint8_t Configuration::rigInputLayers() const
 {
-    return static_cast<std::uint8_t>(readUInt(kRigInputLayers, kDefaultRigInputLayers) & kByteMask);
+    return readByte(kRigInputLayers, kDefaultRigInputLayers);
 }
 
 void Configuration::setRigInputLayers(std::uint8_t layers)
@@ -473,7 +483,7 @@ void Configuration::setRigInputLayers(std::uint8_t layers)
 
 std::uint16_t Configuration::rigInputPort() const
 {
-    return static_cast<std::uint16_t>(readUInt(kRigInputPort, 0) & kWordMask);
+    return readWord(kRigInputPort, 0);
 }
 
 void Configuration::setRigInputPort(std::uint16_t port)
@@ -483,7 +493,7 @@ void Configuration::setRigInputPort(std::uint16_t port)
 
 std::uint16_t Configuration::rigInputUniverse() const
 {
-    return static_cast<std::uint16_t>(readUInt(kRigInputUniverse, 0) & kWordMask);
+    return readWord(kRigInputUniverse, 0);
 }
 
 void Configuration::setRigInputUniverse(std::uint16_t universe)
@@ -493,7 +503,7 @@ void Configuration::setRigInputUniverse(std::uint16_t universe)
 
 std::uint16_t Configuration::rigInputRate() const
 {
-    return static_cast<std::uint16_t>(readUInt(kRigInputRate, kDefaultRigInputRate) & kWordMask);
+    return readWord(kRigInputRate, kDefaultRigInputRate);
 }
 
 void Configuration::setRigInputRate(std::uint16_t ms)
@@ -550,7 +560,7 @@ void Configuration::setRigOutputSourceCID(const QString& cid)
 
 std::uint8_t Configuration::rigOutputPriority() const
 {
-    return static_cast<std::uint8_t>(readUInt(kRigOutputPriority, kDefaultRigOutputPriority) & kByteMask);
+    return readByte(kRigOutputPriority, kDefaultRigOutputPriority);
 }
 
 void Configuration::setRigOutputPriority(std::uint8_t priority)
@@ -560,7 +570,7 @@ void Configuration::setRigOutputPriority(std::uint8_t priority)
 
 std::uint16_t Configuration::rigOutputRate() const
 {
-    return static_cast<std::uint16_t>(readUInt(kRigOutputRate, kDefaultRigOutputRate) & kWordMask);
+    return readWord(kRigOutputRate, kDefaultRigOutputRate);
 }
 
 void Configuration::setRigOutputRate(std::uint16_t ms)

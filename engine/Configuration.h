@@ -122,6 +122,9 @@ private:
 
     bool storedText(const QString& key, QString& text) const;
     std::uint32_t readUInt(const QString& key, std::uint32_t defaultValue) const;
+    // The low 16 or 8 bits of the stored number, as the narrower keys keep them.
+    std::uint16_t readWord(const QString& key, std::uint16_t defaultValue) const;
+    std::uint8_t readByte(const QString& key, std::uint8_t defaultValue) const;
     std::int32_t readInt(const QString& key, std::int32_t defaultValue) const;
     bool readBool(const QString& key, bool defaultValue) const;
     void writeUInt(const QString& key, std::uint32_t value);

@@ -38,23 +38,23 @@ const int32_t MaxOffscreenSide = 8192;
 const int FractionDigits = 4;
 const int DecimalBase = 10;
 
-const char* const FxTag = "FX";
-const char* const BlurTag = "Blur";
-const char* const ContrastTag = "Contrast";
-const char* const BrightnessTag = "Brightness";
-const char* const TransformTag = "Transform";
-const char* const PercentAttribute = "Percent";
-const char* const ScaleXAttribute = "ScaleX";
-const char* const ScaleYAttribute = "ScaleY";
-const char* const TranslateXAttribute = "TranslateX";
-const char* const TranslateYAttribute = "TranslateY";
-const char* const RotateAttribute = "Rotate";
-const char* const InterfaceTag = "Interface";
-const char* const TimelineTag = "Timeline";
-const char* const ScaleAttribute = "Scale";
-const char* const OffscreenTag = "OffscreenTexture";
-const char* const WidthAttribute = "Width";
-const char* const HeightAttribute = "Height";
+const QLatin1String FxTag("FX");
+const QLatin1String BlurTag("Blur");
+const QLatin1String ContrastTag("Contrast");
+const QLatin1String BrightnessTag("Brightness");
+const QLatin1String TransformTag("Transform");
+const QLatin1String PercentAttribute("Percent");
+const QLatin1String ScaleXAttribute("ScaleX");
+const QLatin1String ScaleYAttribute("ScaleY");
+const QLatin1String TranslateXAttribute("TranslateX");
+const QLatin1String TranslateYAttribute("TranslateY");
+const QLatin1String RotateAttribute("Rotate");
+const QLatin1String InterfaceTag("Interface");
+const QLatin1String TimelineTag("Timeline");
+const QLatin1String ScaleAttribute("Scale");
+const QLatin1String OffscreenTag("OffscreenTexture");
+const QLatin1String WidthAttribute("Width");
+const QLatin1String HeightAttribute("Height");
 
 NotificationManager* notifications()
 {
@@ -79,6 +79,44 @@ EffectInterface* effectOf(const EffectInstance* instance)
     return instance ? instance->effect : nullptr;
 }
 
+EffectInstance* currentOf(EffectLayer* target)
+{
+    return target ? target->track().current() : nullptr;
+}
+
+template <typename Apply>
+void withEffect(EffectInstance* instance, Apply apply)
+{
+    if (EffectInterface* effect = effectOf(instance))
+        apply(effect, instance->handle);
+}
+
+// Only the instances a Live segment started follow the stage's live sliders,
+// colours and touches; drawing and viewports reach every current one.
+enum EnumTrackInstances
+{
+    AnyInstance,
+    ActiveInstances
+};
+
+template <typename Apply>
+void forEachTrackEffect(const TrackManager& tracks, EnumTrackInstances which, Apply apply)
+{
+    for (const auto& entry : tracks.tracks()) {
+        EffectInstance* current = entry.second->current();
+        if (which == ActiveInstances && !(current && current->active))
+            continue;
+        withEffect(current, apply);
+    }
+}
+
+template <typename Apply>
+void forEachLayerEffect(const EffectManager& manager, Apply apply)
+{
+    for (uint32_t i = 0; i < EffectManager::LayerCount; ++i)
+        withEffect(currentOf(manager.layer(i)), apply);
+}
+
 void updateCurrent(Track* track, uint32_t ms)
 {
     EffectInstance* current = track->current();
@@ -91,53 +129,20 @@ bool validSlider(int32_t index)
     return index >= 0 && index < SliderManager::SliderCount;
 }
 
-// A value that is missing or not a finite number leaves `out` alone.
-bool readFloat(const QDomElement& element, const char* name, float& out)
+// Loading keeps a value whose attribute is missing or unreadable; the shared
+// reader would put 0 there for unreadable text.
+bool readOrKeep(const QDomElement& element, const QString& name, float& value)
 {
-    if (element.isNull())
+    float read = value;
+    if (!GlimUtils::readFloatAttribute(element, name, read))
         return false;
-    const QString text = element.attribute(QString::fromLatin1(name));
-    if (text.isEmpty())
-        return false;
-    bool ok = false;
-    const float value = text.toFloat(&ok);
-    if (!ok || !std::isfinite(value))
-        return false;
-    out = value;
+    value = read;
     return true;
-}
-
-bool readInt(const QDomElement& element, const char* name, int32_t& out)
-{
-    if (element.isNull())
-        return false;
-    const QString text = element.attribute(QString::fromLatin1(name));
-    if (text.isEmpty())
-        return false;
-    bool ok = false;
-    const int value = text.toInt(&ok, DecimalBase);
-    if (!ok)
-        return false;
-    out = value;
-    return true;
-}
-
-bool appendChild(QDomElement& parent, const char* tag, QDomElement& out)
-{
-    if (parent.isNull())
-        return false;
-    out = parent.ownerDocument().createElement(QString::fromLatin1(tag));
-    return !parent.appendChild(out).isNull();
 }
 
 QString fraction(float value)
 {
     return QString::number(double(value), 'f', FractionDigits);
-}
-
-QDomElement child(const QDomElement& parent, const char* tag)
-{
-    return parent.firstChildElement(QString::fromLatin1(tag));
 }
 
 } // namespace
@@ -237,32 +242,20 @@ SliderManager& EffectManager::sliderManager()
 
 void EffectManager::setViewport(int32_t width, int32_t height, float extentX, float extentY)
 {
-    for (const auto& entry : m_trackManager.tracks()) {
-        EffectInstance* current = entry.second->current();
-        if (EffectInterface* effect = effectOf(current))
-            effect->setViewport(current->handle, width, height, extentX, extentY);
-    }
-    for (uint32_t i = 0; i < LayerCount; ++i) {
-        EffectLayer* target = layer(i);
-        EffectInstance* current = target ? target->track().current() : nullptr;
-        if (EffectInterface* effect = effectOf(current))
-            effect->setViewport(current->handle, width, height, extentX, extentY);
-    }
+    const auto apply = [&](EffectInterface* effect, PluginBaseData* handle) {
+        effect->setViewport(handle, width, height, extentX, extentY);
+    };
+    forEachTrackEffect(m_trackManager, AnyInstance, apply);
+    forEachLayerEffect(*this, apply);
 }
 
 void EffectManager::setOverlayViewport(int32_t width, int32_t height, float extentX, float extentY)
 {
-    for (const auto& entry : m_trackManager.tracks()) {
-        EffectInstance* current = entry.second->current();
-        if (EffectInterface* effect = effectOf(current))
-            effect->setOverlayViewport(current->handle, width, height, extentX, extentY);
-    }
-    for (uint32_t i = 0; i < LayerCount; ++i) {
-        EffectLayer* target = layer(i);
-        EffectInstance* current = target ? target->track().current() : nullptr;
-        if (EffectInterface* effect = effectOf(current))
-            effect->setOverlayViewport(current->handle, width, height, extentX, extentY);
-    }
+    const auto apply = [&](EffectInterface* effect, PluginBaseData* handle) {
+        effect->setOverlayViewport(handle, width, height, extentX, extentY);
+    };
+    forEachTrackEffect(m_trackManager, AnyInstance, apply);
+    forEachLayerEffect(*this, apply);
 }
 
 void EffectManager::update(int32_t ms)
@@ -273,37 +266,19 @@ void EffectManager::update(int32_t ms)
     // other layers wait.
     if (updateStageClip(ms))
         return;
-    for (uint32_t i = 0; i < LayerCount; ++i) {
-        EffectLayer* target = layer(i);
-        EffectInstance* current = target ? target->track().current() : nullptr;
-        if (EffectInterface* effect = effectOf(current))
-            effect->update(current->handle, ms);
-    }
+    forEachLayerEffect(*this, [&](EffectInterface* effect, PluginBaseData* handle) { effect->update(handle, ms); });
 }
 
 void EffectManager::draw()
 {
-    for (const auto& entry : m_trackManager.tracks()) {
-        EffectInstance* current = entry.second->current();
-        if (EffectInterface* effect = effectOf(current))
-            effect->draw(current->handle);
-    }
-    for (uint32_t i = 0; i < LayerCount; ++i) {
-        EffectLayer* target = layer(i);
-        EffectInstance* current = target ? target->track().current() : nullptr;
-        if (EffectInterface* effect = effectOf(current))
-            effect->draw(current->handle);
-    }
+    const auto apply = [&](EffectInterface* effect, PluginBaseData* handle) { effect->draw(handle); };
+    forEachTrackEffect(m_trackManager, AnyInstance, apply);
+    forEachLayerEffect(*this, apply);
 }
 
 void EffectManager::drawOverlay()
 {
-    for (uint32_t i = 0; i < LayerCount; ++i) {
-        EffectLayer* target = layer(i);
-        EffectInstance* current = target ? target->track().current() : nullptr;
-        if (EffectInterface* effect = effectOf(current))
-            effect->drawOverlay(current->handle);
-    }
+    forEachLayerEffect(*this, [&](EffectInterface* effect, PluginBaseData* handle) { effect->drawOverlay(handle); });
 }
 
 // ------------------------------------------------------------------ accessors
@@ -427,23 +402,20 @@ void EffectManager::clearEffect()
 
 void EffectManager::setLayerSlider(uint32_t layerIndex, EnumSliders index, float value)
 {
+    const auto apply = [&](EffectInterface* effect, PluginBaseData* handle) {
+        effect->setSlider(handle, index, value);
+    };
     EffectLayer* target = layer(layerIndex);
     if (layerIndex == 0) {
         m_sliderManager.setSlider(index, value);
         const ClipSliderEvent* event = m_clipManager.recordSlider(index, value);
         if (m_stageClip)
             m_stageClip->filter.add(event);
-        for (const auto& entry : m_trackManager.tracks()) {
-            EffectInstance* current = entry.second->current();
-            if (current && current->active && current->effect)
-                current->effect->setSlider(current->handle, index, value);
-        }
+        forEachTrackEffect(m_trackManager, ActiveInstances, apply);
     } else if (target) {
         target->sliderManager().setSlider(index, value);
     }
-    EffectInstance* current = target ? target->track().current() : nullptr;
-    if (EffectInterface* effect = effectOf(current))
-        effect->setSlider(current->handle, index, value);
+    withEffect(currentOf(target), apply);
 }
 
 void EffectManager::setSlider(EnumSliders index, float value)
@@ -451,25 +423,44 @@ void EffectManager::setSlider(EnumSliders index, float value)
     setLayerSlider(0, index, value);
 }
 
-void EffectManager::setLayerStartColor(uint32_t layerIndex, GlimUtils::sARGB color)
+// The two ends of the stage gradient differ only in the setters they go
+// through and the notification that tells of a change.
+struct EffectManager::sColorEnd
 {
+    void (SliderManager::*store)(GlimUtils::sARGB);
+    ClipColorEvent* (ClipManager::*record)(GlimUtils::sARGB);
+    void (EffectInterface::*apply)(PluginBaseData*, uint8_t, uint8_t, uint8_t, uint8_t);
+    NotificationManager::EnumNotification changed;
+};
+
+const EffectManager::sColorEnd EffectManager::StartColorEnd = {
+    &SliderManager::setStartColor, &ClipManager::recordStartColor, &EffectInterface::setStartColor,
+    NotificationManager::StartColorChanged};
+const EffectManager::sColorEnd EffectManager::EndColorEnd = {
+    &SliderManager::setEndColor, &ClipManager::recordEndColor, &EffectInterface::setEndColor,
+    NotificationManager::EndColorChanged};
+
+void EffectManager::setLayerColor(uint32_t layerIndex, GlimUtils::sARGB color, const sColorEnd& end)
+{
+    const auto apply = [&](EffectInterface* effect, PluginBaseData* handle) {
+        (effect->*end.apply)(handle, color.alpha, color.red, color.green, color.blue);
+    };
     EffectLayer* target = layer(layerIndex);
     if (layerIndex == 0) {
-        m_sliderManager.setStartColor(color);
-        const ClipColorEvent* event = m_clipManager.recordStartColor(color);
+        (m_sliderManager.*end.store)(color);
+        const ClipColorEvent* event = (m_clipManager.*end.record)(color);
         if (m_stageClip)
             m_stageClip->filter.add(event);
-        for (const auto& entry : m_trackManager.tracks()) {
-            EffectInstance* current = entry.second->current();
-            if (current && current->active && current->effect)
-                current->effect->setStartColor(current->handle, color.alpha, color.red, color.green, color.blue);
-        }
+        forEachTrackEffect(m_trackManager, ActiveInstances, apply);
     } else if (target) {
-        target->sliderManager().setStartColor(color);
+        (target->sliderManager().*end.store)(color);
     }
-    EffectInstance* current = target ? target->track().current() : nullptr;
-    if (EffectInterface* effect = effectOf(current))
-        effect->setStartColor(current->handle, color.alpha, color.red, color.green, color.blue);
+    withEffect(currentOf(target), apply);
+}
+
+void EffectManager::setLayerStartColor(uint32_t layerIndex, GlimUtils::sARGB color)
+{
+    setLayerColor(layerIndex, color, StartColorEnd);
 }
 
 void EffectManager::setStartColor(GlimUtils::sARGB color)
@@ -479,23 +470,7 @@ void EffectManager::setStartColor(GlimUtils::sARGB color)
 
 void EffectManager::setLayerEndColor(uint32_t layerIndex, GlimUtils::sARGB color)
 {
-    EffectLayer* target = layer(layerIndex);
-    if (layerIndex == 0) {
-        m_sliderManager.setEndColor(color);
-        const ClipColorEvent* event = m_clipManager.recordEndColor(color);
-        if (m_stageClip)
-            m_stageClip->filter.add(event);
-        for (const auto& entry : m_trackManager.tracks()) {
-            EffectInstance* current = entry.second->current();
-            if (current && current->active && current->effect)
-                current->effect->setEndColor(current->handle, color.alpha, color.red, color.green, color.blue);
-        }
-    } else if (target) {
-        target->sliderManager().setEndColor(color);
-    }
-    EffectInstance* current = target ? target->track().current() : nullptr;
-    if (EffectInterface* effect = effectOf(current))
-        effect->setEndColor(current->handle, color.alpha, color.red, color.green, color.blue);
+    setLayerColor(layerIndex, color, EndColorEnd);
 }
 
 void EffectManager::setEndColor(GlimUtils::sARGB color)
@@ -505,6 +480,7 @@ void EffectManager::setEndColor(GlimUtils::sARGB color)
 
 void EffectManager::layerTouch(uint32_t layerIndex, const GlimUtils::sTouch& touch)
 {
+    const auto apply = [&](EffectInterface* effect, PluginBaseData* handle) { effect->touch(handle, &touch); };
     if (layerIndex == 0) {
         const bool wasRunning = m_clipManager.isRecording();
         const ClipTouchEvent* event = m_clipManager.recordTouch(touch, m_stageClip != nullptr);
@@ -513,16 +489,9 @@ void EffectManager::layerTouch(uint32_t layerIndex, const GlimUtils::sTouch& tou
             post(NotificationManager::RecordingStarted);
         if (m_stageClip)
             m_stageClip->filter.add(event);
-        for (const auto& entry : m_trackManager.tracks()) {
-            EffectInstance* current = entry.second->current();
-            if (current && current->active && current->effect)
-                current->effect->touch(current->handle, &touch);
-        }
+        forEachTrackEffect(m_trackManager, ActiveInstances, apply);
     }
-    EffectLayer* target = layer(layerIndex);
-    EffectInstance* current = target ? target->track().current() : nullptr;
-    if (EffectInterface* effect = effectOf(current))
-        effect->touch(current->handle, &touch);
+    withEffect(currentOf(layer(layerIndex)), apply);
 }
 
 void EffectManager::touch(const GlimUtils::sTouch& touch)
@@ -954,25 +923,16 @@ void EffectManager::applyClipEvent(Track* track, const ClipEventFilter* filter, 
         }
         return;
     }
-    case ClipEvent::StartColor: {
-        if (!effect)
-            return;
-        const GlimUtils::sARGB color = static_cast<ClipColorEvent*>(event)->color();
-        effect->setStartColor(current->handle, color.alpha, color.red, color.green, color.blue);
-        if (updateMaster) {
-            m_sliderManager.setStartColor(color);
-            post(NotificationManager::StartColorChanged);
-        }
-        return;
-    }
+    case ClipEvent::StartColor:
     case ClipEvent::EndColor: {
         if (!effect)
             return;
+        const sColorEnd& end = event->kind() == ClipEvent::StartColor ? StartColorEnd : EndColorEnd;
         const GlimUtils::sARGB color = static_cast<ClipColorEvent*>(event)->color();
-        effect->setEndColor(current->handle, color.alpha, color.red, color.green, color.blue);
+        (effect->*end.apply)(current->handle, color.alpha, color.red, color.green, color.blue);
         if (updateMaster) {
-            m_sliderManager.setEndColor(color);
-            post(NotificationManager::EndColorChanged);
+            (m_sliderManager.*end.store)(color);
+            post(end.changed);
         }
         return;
     }
@@ -1060,75 +1020,76 @@ bool EffectManager::save(ShowFile* file, QDomElement& root)
 
 bool EffectManager::loadFx(ShowFile*, const QDomElement& parent)
 {
-    const QDomElement element = child(parent, FxTag);
+    const QDomElement element = parent.firstChildElement(FxTag);
     if (element.isNull())
         return false;
 
     FxSettings fx = m_fx;
     bool result = true;
-    result = readFloat(child(element, BlurTag), PercentAttribute, fx.blur) && result;
-    result = readFloat(child(element, ContrastTag), PercentAttribute, fx.contrast) && result;
-    result = readFloat(child(element, BrightnessTag), PercentAttribute, fx.brightness) && result;
-    const QDomElement transform = child(element, TransformTag);
-    result = readFloat(transform, ScaleXAttribute, fx.transform.scale.x) && result;
-    result = readFloat(transform, ScaleYAttribute, fx.transform.scale.y) && result;
-    result = readFloat(transform, TranslateXAttribute, fx.transform.translate.x) && result;
-    result = readFloat(transform, TranslateYAttribute, fx.transform.translate.y) && result;
-    result = readFloat(transform, RotateAttribute, fx.transform.rotate) && result;
+    result = readOrKeep(element.firstChildElement(BlurTag), PercentAttribute, fx.blur) && result;
+    result = readOrKeep(element.firstChildElement(ContrastTag), PercentAttribute, fx.contrast) && result;
+    result = readOrKeep(element.firstChildElement(BrightnessTag), PercentAttribute, fx.brightness) && result;
+    const QDomElement transform = element.firstChildElement(TransformTag);
+    result = readOrKeep(transform, ScaleXAttribute, fx.transform.scale.x) && result;
+    result = readOrKeep(transform, ScaleYAttribute, fx.transform.scale.y) && result;
+    result = readOrKeep(transform, TranslateXAttribute, fx.transform.translate.x) && result;
+    result = readOrKeep(transform, TranslateYAttribute, fx.transform.translate.y) && result;
+    result = readOrKeep(transform, RotateAttribute, fx.transform.rotate) && result;
     setFx(fx);
     return result;
 }
 
 bool EffectManager::saveFx(ShowFile*, QDomElement& parent)
 {
+    QDomDocument document = parent.ownerDocument();
     QDomElement element;
-    if (!appendChild(parent, FxTag, element))
+    if (!GlimUtils::appendChildElement(document, parent, FxTag, element))
         return false;
 
     bool result = true;
     const struct
     {
-        const char* tag;
+        QLatin1String tag;
         float value;
     } percents[] = {{BlurTag, m_fx.blur}, {ContrastTag, m_fx.contrast}, {BrightnessTag, m_fx.brightness}};
     for (const auto& percent : percents) {
         QDomElement item;
-        if (!appendChild(element, percent.tag, item)) {
+        if (!GlimUtils::appendChildElement(document, element, percent.tag, item)) {
             result = false;
             continue;
         }
-        item.setAttribute(QString::fromLatin1(PercentAttribute), fraction(percent.value));
+        item.setAttribute(PercentAttribute, fraction(percent.value));
     }
 
     QDomElement transform;
-    if (!appendChild(element, TransformTag, transform))
+    if (!GlimUtils::appendChildElement(document, element, TransformTag, transform))
         return false;
-    transform.setAttribute(QString::fromLatin1(ScaleXAttribute), fraction(m_fx.transform.scale.x));
-    transform.setAttribute(QString::fromLatin1(ScaleYAttribute), fraction(m_fx.transform.scale.y));
-    transform.setAttribute(QString::fromLatin1(TranslateXAttribute), fraction(m_fx.transform.translate.x));
-    transform.setAttribute(QString::fromLatin1(TranslateYAttribute), fraction(m_fx.transform.translate.y));
-    transform.setAttribute(QString::fromLatin1(RotateAttribute), fraction(m_fx.transform.rotate));
+    transform.setAttribute(ScaleXAttribute, fraction(m_fx.transform.scale.x));
+    transform.setAttribute(ScaleYAttribute, fraction(m_fx.transform.scale.y));
+    transform.setAttribute(TranslateXAttribute, fraction(m_fx.transform.translate.x));
+    transform.setAttribute(TranslateYAttribute, fraction(m_fx.transform.translate.y));
+    transform.setAttribute(RotateAttribute, fraction(m_fx.transform.rotate));
     return result;
 }
 
 bool EffectManager::loadInterface(ShowFile*, const QDomElement& parent)
 {
-    const QDomElement element = child(parent, InterfaceTag);
+    const QDomElement element = parent.firstChildElement(InterfaceTag);
     if (element.isNull())
         return false;
 
     bool result = true;
     float scale = m_timelineScale;
-    if (readFloat(child(element, TimelineTag), ScaleAttribute, scale))
+    if (GlimUtils::readFloatAttribute(element.firstChildElement(TimelineTag), ScaleAttribute, scale))
         setTimelineScale(scale);
     else
         result = false;
 
-    const QDomElement offscreen = child(element, OffscreenTag);
+    const QDomElement offscreen = element.firstChildElement(OffscreenTag);
     int32_t width = 0;
     int32_t height = 0;
-    const bool haveWidth = readInt(offscreen, WidthAttribute, width);
-    const bool haveHeight = readInt(offscreen, HeightAttribute, height);
+    const bool haveWidth = GlimUtils::readIntAttribute(offscreen, WidthAttribute, width, DecimalBase);
+    const bool haveHeight = GlimUtils::readIntAttribute(offscreen, HeightAttribute, height, DecimalBase);
     if (haveWidth && haveHeight)
         setOffscreenSize(width, height);
     else
@@ -1138,21 +1099,22 @@ bool EffectManager::loadInterface(ShowFile*, const QDomElement& parent)
 
 bool EffectManager::saveInterface(ShowFile*, QDomElement& parent)
 {
+    QDomDocument document = parent.ownerDocument();
     QDomElement element;
-    if (!appendChild(parent, InterfaceTag, element))
+    if (!GlimUtils::appendChildElement(document, parent, InterfaceTag, element))
         return false;
 
     bool result = true;
     QDomElement timeline;
-    if (appendChild(element, TimelineTag, timeline))
-        timeline.setAttribute(QString::fromLatin1(ScaleAttribute), fraction(m_timelineScale));
+    if (GlimUtils::appendChildElement(document, element, TimelineTag, timeline))
+        timeline.setAttribute(ScaleAttribute, fraction(m_timelineScale));
     else
         result = false;
 
     QDomElement offscreen;
-    if (appendChild(element, OffscreenTag, offscreen)) {
-        offscreen.setAttribute(QString::fromLatin1(WidthAttribute), QString::number(m_offscreenWidth));
-        offscreen.setAttribute(QString::fromLatin1(HeightAttribute), QString::number(m_offscreenHeight));
+    if (GlimUtils::appendChildElement(document, element, OffscreenTag, offscreen)) {
+        offscreen.setAttribute(WidthAttribute, QString::number(m_offscreenWidth));
+        offscreen.setAttribute(HeightAttribute, QString::number(m_offscreenHeight));
     } else {
         result = false;
     }

@@ -156,6 +156,11 @@ public:
     EffectLayer* layer(uint32_t index) const;
 
 private:
+    struct sColorEnd;
+    static const sColorEnd StartColorEnd;
+    static const sColorEnd EndColorEnd;
+    void setLayerColor(uint32_t layerIndex, GlimUtils::sARGB color, const sColorEnd& end);
+
     PluginManager m_pluginManager;
     ClipManager m_clipManager;
     TrackManager m_trackManager;

@@ -1,8 +1,11 @@
 #include "GlimUtils.h"
 
 #include <QByteArray>
+#include <QDomDocument>
+#include <QDomElement>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -16,6 +19,8 @@ constexpr float ByteMax = 255.0f;
 constexpr float LastHueIndex = HueTableSize - 1;
 constexpr float RadiansToDegrees = 57.295776f;
 constexpr float DegreesToRadians = 0.017453292f;
+constexpr int DecimalBase = 10;
+constexpr std::uint32_t ByteLimit = 255;
 
 // The colour wheel, the palette and the OSC colour parameters produce these
 // exact bytes, so the "+ 0.5 then truncate" rounding below is deliberate and
@@ -26,6 +31,19 @@ int roundHalfUp(float x)
 }
 
 std::unique_ptr<sRGB[]> hueTable;
+
+// Shared frame of the attribute readers: `convert` turns non-empty text into
+// a value and reports whether it succeeded.
+template <typename T, typename Convert>
+bool readAttribute(const QDomElement& element, const QString& name, T& out, Convert convert)
+{
+    const QString text = element.attribute(name);
+    if (text.isEmpty())
+        return false;
+    bool ok = false;
+    out = convert(text, ok);
+    return ok;
+}
 
 const char* const SliderNames[SliderCount] = {"Intensity", "Rate", "Size", "Friction"};
 
@@ -43,6 +61,17 @@ bool equalsIgnoringAsciiCase(const QByteArray& text, const char* name)
             return false;
     }
     return p == end && *name == '\0';
+}
+
+// The bounds come first, unlike std::clamp; a NaN value passes through.
+template <typename T>
+T clampTo(T min, T max, T value)
+{
+    if (value < min)
+        return min;
+    if (value > max)
+        return max;
+    return value;
 }
 
 struct sExtremes
@@ -256,20 +285,12 @@ EnumSliders sliderFromName(const QString& name)
 
 int clamp(int min, int max, int value)
 {
-    if (value < min)
-        return min;
-    if (value > max)
-        return max;
-    return value;
+    return clampTo(min, max, value);
 }
 
 float clamp(float min, float max, float value)
 {
-    if (value < min)
-        return min;
-    if (value > max)
-        return max;
-    return value;
+    return clampTo(min, max, value);
 }
 
 float lerp(float a, float b, float t)
@@ -297,6 +318,63 @@ int nextPowerOfTwo(int n)
     v |= v >> 8;
     v |= v >> 16;
     return static_cast<int>(v + 1u);
+}
+
+bool readFloatAttribute(const QDomElement& element, const QString& name, float& out)
+{
+    return readAttribute(element, name, out, [](const QString& text, bool& ok) {
+        const float value = text.toFloat(&ok);
+        // Qt accepts "nan" and "inf"; a show value must be a finite number.
+        if (!ok || !std::isfinite(value)) {
+            ok = false;
+            return 0.0f;
+        }
+        return value;
+    });
+}
+
+bool readUShortAttribute(const QDomElement& element, const QString& name, std::uint16_t& out, int base)
+{
+    return readAttribute(element, name, out,
+                         [base](const QString& text, bool& ok) { return text.toUShort(&ok, base); });
+}
+
+bool readULongAttribute(const QDomElement& element, const QString& name, std::uint32_t& out)
+{
+    return readUIntAttribute(element, name, out, DecimalBase);
+}
+
+bool readUIntAttribute(const QDomElement& element, const QString& name, std::uint32_t& out, int base)
+{
+    return readAttribute(element, name, out,
+                         [base](const QString& text, bool& ok) { return text.toUInt(&ok, base); });
+}
+
+bool readIntAttribute(const QDomElement& element, const QString& name, std::int32_t& out, int base)
+{
+    return readAttribute(element, name, out,
+                         [base](const QString& text, bool& ok) { return text.toInt(&ok, base); });
+}
+
+bool readByteAttribute(const QDomElement& element, const QString& name, std::uint8_t& out, int base)
+{
+    return readAttribute(element, name, out, [base](const QString& text, bool& ok) {
+        return static_cast<std::uint8_t>(std::min(text.toUInt(&ok, base), ByteLimit));
+    });
+}
+
+bool readBoolAttribute(const QDomElement& element, const QString& name, bool& out)
+{
+    std::uint32_t value = out ? 1u : 0u;
+    const bool ok = readUIntAttribute(element, name, value, DecimalBase);
+    out = value != 0;
+    return ok;
+}
+
+bool appendChildElement(QDomDocument& document, QDomNode& parent, const QString& tag, QDomElement& out)
+{
+    out = document.createElement(tag);
+    return !parent.appendChild(out).isNull();
 }
 
 } // namespace GlimUtils

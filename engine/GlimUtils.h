@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+class QDomDocument;
+class QDomElement;
+class QDomNode;
+
 // The stage sliders. Slider values are floats 0..1 indexed by these numbers; the
 // gap at 4 is deliberate: 5 is what a name that matches no slider maps to, and
 // clip files store it.
@@ -142,6 +146,22 @@ float lerp(float a, float b, float t);
 float toDegrees(float x);
 float toRadians(float x);
 int nextPowerOfTwo(int n);
+
+// Show-file attribute readers. An absent or empty attribute leaves `out` alone
+// and gives false; any other text is converted, and `out` takes the result even
+// when the conversion fails (then 0), so a caller that must keep its value on a
+// bad read reads into a local first.
+bool readFloatAttribute(const QDomElement& element, const QString& name, float& out);
+bool readUShortAttribute(const QDomElement& element, const QString& name, std::uint16_t& out, int base);
+bool readULongAttribute(const QDomElement& element, const QString& name, std::uint32_t& out);
+bool readUIntAttribute(const QDomElement& element, const QString& name, std::uint32_t& out, int base);
+bool readIntAttribute(const QDomElement& element, const QString& name, std::int32_t& out, int base);
+// Out-of-range numbers saturate at 255 rather than wrap.
+bool readByteAttribute(const QDomElement& element, const QString& name, std::uint8_t& out, int base);
+bool readBoolAttribute(const QDomElement& element, const QString& name, bool& out);
+
+// False for a null parent.
+bool appendChildElement(QDomDocument& document, QDomNode& parent, const QString& tag, QDomElement& out);
 
 } // namespace GlimUtils
 

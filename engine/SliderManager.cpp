@@ -2,17 +2,16 @@
 
 #include <QDomDocument>
 #include <QDomElement>
-#include <cmath>
 
 #include "Engine.h"
 
 namespace {
 
-const char* const StageTag = "Stage";
-const char* const GradientTag = "Gradient";
-const char* const PercentAttribute = "Percent";
-const char* const StartAttribute = "Start";
-const char* const EndAttribute = "End";
+const QLatin1String StageTag("Stage");
+const QLatin1String GradientTag("Gradient");
+const QLatin1String PercentAttribute("Percent");
+const QLatin1String StartAttribute("Start");
+const QLatin1String EndAttribute("End");
 const int FractionDigits = 4;
 const int ColorBase = 16;
 
@@ -21,39 +20,14 @@ bool validIndex(EnumSliders index)
     return index >= 0 && index < SliderManager::SliderCount;
 }
 
-// A value that is missing or not a finite number leaves `out` alone.
-bool readFloat(const QDomElement& element, const char* name, float& out)
+// A colour that cannot be read leaves `out` as it was.
+bool readColor(const QDomElement& element, const QString& name, GlimUtils::sARGB& out)
 {
-    const QString text = element.attribute(QString::fromLatin1(name));
-    if (text.isEmpty())
-        return false;
-    bool ok = false;
-    const float value = text.toFloat(&ok);
-    if (!ok || !std::isfinite(value))
-        return false;
-    out = value;
-    return true;
-}
-
-bool readColor(const QDomElement& element, const char* name, GlimUtils::sARGB& out)
-{
-    const QString text = element.attribute(QString::fromLatin1(name));
-    if (text.isEmpty())
-        return false;
-    bool ok = false;
-    const uint32_t value = text.toUInt(&ok, ColorBase);
-    if (!ok)
+    uint32_t value = 0;
+    if (!GlimUtils::readUIntAttribute(element, name, value, ColorBase))
         return false;
     GlimUtils::uintToARGB(value, out);
     return true;
-}
-
-bool appendChild(QDomElement& parent, const char* tag, QDomElement& out)
-{
-    if (parent.isNull())
-        return false;
-    out = parent.ownerDocument().createElement(QString::fromLatin1(tag));
-    return !parent.appendChild(out).isNull();
 }
 
 QString colorText(GlimUtils::sARGB color)
@@ -88,7 +62,7 @@ void SliderManager::setSlider(EnumSliders index, float value)
 
 bool SliderManager::load(ShowFile*, const QDomElement& parent)
 {
-    const QDomElement stage = parent.firstChildElement(QString::fromLatin1(StageTag));
+    const QDomElement stage = parent.firstChildElement(StageTag);
     if (stage.isNull())
         return false;
 
@@ -97,7 +71,7 @@ bool SliderManager::load(ShowFile*, const QDomElement& parent)
         const EnumSliders index = static_cast<EnumSliders>(i);
         const QDomElement element = stage.firstChildElement(QString::fromLatin1(GlimUtils::sliderName(index)));
         float value = m_sliders[i];
-        if (element.isNull() || !readFloat(element, PercentAttribute, value)) {
+        if (element.isNull() || !GlimUtils::readFloatAttribute(element, PercentAttribute, value)) {
             result = false;
             continue;
         }
@@ -108,7 +82,7 @@ bool SliderManager::load(ShowFile*, const QDomElement& parent)
         }
     }
 
-    const QDomElement gradient = stage.firstChildElement(QString::fromLatin1(GradientTag));
+    const QDomElement gradient = stage.firstChildElement(GradientTag);
     GlimUtils::sARGB start = m_startColor;
     GlimUtils::sARGB end = m_endColor;
     if (gradient.isNull() || !readColor(gradient, StartAttribute, start))
@@ -128,24 +102,26 @@ bool SliderManager::load(ShowFile*, const QDomElement& parent)
 
 bool SliderManager::save(ShowFile*, QDomElement& parent)
 {
+    QDomDocument document = parent.ownerDocument();
     QDomElement stage;
-    if (!appendChild(parent, StageTag, stage))
+    if (!GlimUtils::appendChildElement(document, parent, StageTag, stage))
         return false;
 
     bool result = true;
     for (int i = 0; i < SliderCount; ++i) {
         QDomElement element;
-        if (!appendChild(stage, GlimUtils::sliderName(static_cast<EnumSliders>(i)), element)) {
+        const QString tag = QString::fromLatin1(GlimUtils::sliderName(static_cast<EnumSliders>(i)));
+        if (!GlimUtils::appendChildElement(document, stage, tag, element)) {
             result = false;
             continue;
         }
-        element.setAttribute(QString::fromLatin1(PercentAttribute),
+        element.setAttribute(PercentAttribute,
                              QString::number(double(m_sliders[i]), 'f', FractionDigits));
     }
     QDomElement gradient;
-    if (!appendChild(stage, GradientTag, gradient))
+    if (!GlimUtils::appendChildElement(document, stage, GradientTag, gradient))
         return false;
-    gradient.setAttribute(QString::fromLatin1(StartAttribute), colorText(m_startColor));
-    gradient.setAttribute(QString::fromLatin1(EndAttribute), colorText(m_endColor));
+    gradient.setAttribute(StartAttribute, colorText(m_startColor));
+    gradient.setAttribute(EndAttribute, colorText(m_endColor));
     return result;
 }

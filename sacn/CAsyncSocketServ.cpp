@@ -42,6 +42,16 @@ in_addr toInAddr(const CIPAddr& addr)
     return a;
 }
 
+// Joins (IP_ADD_MEMBERSHIP) or leaves (IP_DROP_MEMBERSHIP) a group on the
+// socket's own interface.
+bool setMembership(int fd, int option, const CIPAddr& group, const CIPAddr& local)
+{
+    ip_mreq mreq{};
+    mreq.imr_multiaddr = toInAddr(group);
+    mreq.imr_interface = toInAddr(local);
+    return ::setsockopt(fd, IPPROTO_IP, option, &mreq, sizeof mreq) == 0;
+}
+
 bool allZero(const uint8_t* p, int n)
 {
     for (int i = 0; i < n; ++i)
@@ -481,6 +491,12 @@ bool CAsyncSocketServ::armReceive(uint32_t socketId, const Handle& handle, bool 
     return ::epoll_ctl(m_epoll, first ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, handle.fd, &ev) == 0;
 }
 
+CAsyncSocketServ::SocketRecord* CAsyncSocketServ::openRecord(int socketId)
+{
+    auto it = m_sockets.find(socketId);
+    return it != m_sockets.end() && it->second->open ? it->second.get() : nullptr;
+}
+
 void CAsyncSocketServ::closeRecord(SocketRecord& record)
 {
     record.open = false;
@@ -489,12 +505,8 @@ void CAsyncSocketServ::closeRecord(SocketRecord& record)
     const int fd = record.handle->fd;
     CIPAddr group;
     int users = 0;
-    while (record.subscriptions.pop(&group, &users)) {
-        ip_mreq mreq{};
-        mreq.imr_multiaddr = toInAddr(group);
-        mreq.imr_interface = toInAddr(record.local);
-        ::setsockopt(fd, IPPROTO_IP, IP_DROP_MEMBERSHIP, &mreq, sizeof mreq);
-    }
+    while (record.subscriptions.pop(&group, &users))
+        setMembership(fd, IP_DROP_MEMBERSHIP, group, record.local);
     // Wakes a blocked receive and, for automatic sockets, completes the
     // pending receive with the closed state so a worker frees the record.
     record.handle->closed = true;
@@ -550,10 +562,9 @@ int CAsyncSocketServ::receiveFrom(int socketId, CIPAddr* from, uint8_t* buffer, 
         return -1;
     std::shared_ptr<Handle> handle;
     int netIntf = -1;
-    auto it = m_sockets.find(socketId);
-    if (it != m_sockets.end() && it->second->open) {
-        handle = it->second->handle;
-        netIntf = it->second->local.netInterface();
+    if (const SocketRecord* record = openRecord(socketId)) {
+        handle = record->handle;
+        netIntf = record->local.netInterface();
     }
     m_tableLock.readUnlock();
     if (!handle)
@@ -679,9 +690,9 @@ void CAsyncSocketServ::deliver(uint32_t socketId, const CIPAddr& from, uint8_t* 
         m_pool.release(block);
         return;
     }
-    auto it = m_sockets.find(int(socketId));
-    if (it != m_sockets.end() && it->second->open && it->second->client) {
-        it->second->client->receiveData(int(socketId), &from, block, length);
+    const SocketRecord* record = openRecord(int(socketId));
+    if (record && record->client) {
+        record->client->receiveData(int(socketId), &from, block, length);
     } else {
         m_pool.release(block);
     }
@@ -693,9 +704,8 @@ bool CAsyncSocketServ::canSubscribe(int socketId, const CIPAddr& group)
     if (!m_tableLock.readLock())
         return false;
     bool result = false;
-    auto it = m_sockets.find(socketId);
-    if (it != m_sockets.end() && it->second->open) {
-        const CSubscriptions& subs = it->second->subscriptions;
+    if (const SocketRecord* record = openRecord(socketId)) {
+        const CSubscriptions& subs = record->subscriptions;
         result = subs.contains(group) || !subs.isFull(kSubscriptionLimit, kSubscriptionReserve);
     }
     m_tableLock.readUnlock();
@@ -707,9 +717,8 @@ bool CAsyncSocketServ::isSubscribed(int socketId, const CIPAddr& group)
     if (!m_tableLock.readLock())
         return false;
     bool result = false;
-    auto it = m_sockets.find(socketId);
-    if (it != m_sockets.end() && it->second->open)
-        result = it->second->subscriptions.contains(group);
+    if (const SocketRecord* record = openRecord(socketId))
+        result = record->subscriptions.contains(group);
     m_tableLock.readUnlock();
     return result;
 }
@@ -720,16 +729,12 @@ bool CAsyncSocketServ::subscribe(int socketId, const CIPAddr& group)
         return false;
     bool result = false;
     m_tableLock.writeLock();
-    auto it = m_sockets.find(socketId);
-    if (it != m_sockets.end() && it->second->open) {
-        SocketRecord& record = *it->second;
+    if (SocketRecord* found = openRecord(socketId)) {
+        SocketRecord& record = *found;
         if (record.subscriptions.contains(group) ||
             !record.subscriptions.isFull(kSubscriptionLimit, kSubscriptionReserve)) {
             if (record.subscriptions.subscribe(group)) {
-                ip_mreq mreq{};
-                mreq.imr_multiaddr = toInAddr(group);
-                mreq.imr_interface = toInAddr(record.local);
-                result = ::setsockopt(record.handle->fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &mreq, sizeof mreq) == 0;
+                result = setMembership(record.handle->fd, IP_ADD_MEMBERSHIP, group, record.local);
                 // A membership the system refused is not held.
                 if (!result)
                     record.subscriptions.unsubscribe(group);
@@ -748,14 +753,10 @@ bool CAsyncSocketServ::unsubscribe(int socketId, const CIPAddr& group, bool* out
         *out = true;
     bool result = false;
     m_tableLock.writeLock();
-    auto it = m_sockets.find(socketId);
-    if (it != m_sockets.end() && it->second->open) {
-        SocketRecord& record = *it->second;
+    if (SocketRecord* found = openRecord(socketId)) {
+        SocketRecord& record = *found;
         if (record.subscriptions.unsubscribe(group)) {
-            ip_mreq mreq{};
-            mreq.imr_multiaddr = toInAddr(group);
-            mreq.imr_interface = toInAddr(record.local);
-            ::setsockopt(record.handle->fd, IPPROTO_IP, IP_DROP_MEMBERSHIP, &mreq, sizeof mreq);
+            setMembership(record.handle->fd, IP_DROP_MEMBERSHIP, group, record.local);
             result = true;
         }
     }
@@ -812,10 +813,9 @@ void CAsyncSocketServ::sendTo(int socketId, const CIPAddr* dest, const uint8_t* 
     if (!dest || !data || length < 0 || !m_tableLock.readLock())
         return;
     bool failed = false;
-    auto it = m_sockets.find(socketId);
-    if (it != m_sockets.end() && it->second->open) {
+    if (const SocketRecord* record = openRecord(socketId)) {
         const sockaddr_in sa = toSockaddr(*dest);
-        const ssize_t n = ::sendto(it->second->handle->fd, data, size_t(length), MSG_NOSIGNAL,
+        const ssize_t n = ::sendto(record->handle->fd, data, size_t(length), MSG_NOSIGNAL,
                                    reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
         failed = n < 0;
     }
@@ -825,7 +825,7 @@ void CAsyncSocketServ::sendTo(int socketId, const CIPAddr* dest, const uint8_t* 
 
     IAsyncSocketClient* tell = nullptr;
     m_tableLock.writeLock();
-    it = m_sockets.find(socketId);
+    auto it = m_sockets.find(socketId);
     if (it != m_sockets.end() && it->second->open) {
         closeRecord(*it->second);
         tell = it->second->client;

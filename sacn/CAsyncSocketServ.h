@@ -93,6 +93,8 @@ private:
         bool manualReceive = false;
     };
 
+    // The record of an open socket, or null; the caller holds the table lock.
+    SocketRecord* openRecord(int socketId);
     bool createUdpSocket(SocketRecord& record, uint16_t port);
     // Drops the memberships and shuts the descriptor down; the caller tells
     // the client if it has to.

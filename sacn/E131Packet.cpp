@@ -68,6 +68,16 @@ void writeLayerHeader(uint8_t* field, uint32_t length)
     writeFlags(field, false, false, false);
     writeFlagsLength(field, length);
 }
+
+void setOption(uint8_t* packet, uint8_t option, bool on)
+{
+    if (!packet)
+        return;
+    if (on)
+        packet[E131::kOffsetOptions] |= option;
+    else
+        packet[E131::kOffsetOptions] &= uint8_t(~option);
+}
 } // namespace
 
 void packU16BE(uint8_t* p, uint16_t v)
@@ -169,22 +179,12 @@ void setPacketSequence(uint8_t* packet, uint8_t sequence)
 
 void setPacketPreview(uint8_t* packet, bool preview)
 {
-    if (!packet)
-        return;
-    if (preview)
-        packet[E131::kOffsetOptions] |= E131::kOptionPreview;
-    else
-        packet[E131::kOffsetOptions] &= uint8_t(~E131::kOptionPreview);
+    setOption(packet, E131::kOptionPreview, preview);
 }
 
 void setPacketTerminated(uint8_t* packet, bool terminated)
 {
-    if (!packet)
-        return;
-    if (terminated)
-        packet[E131::kOffsetOptions] |= E131::kOptionTerminated;
-    else
-        packet[E131::kOffsetOptions] &= uint8_t(~E131::kOptionTerminated);
+    setOption(packet, E131::kOptionTerminated, terminated);
 }
 
 bool isPacketTerminated(const uint8_t* packet)

@@ -64,6 +64,22 @@ Bytes header(std::uint32_t total, std::uint16_t type)
     return b;
 }
 
+// Builds an edit-list message over `entries`, sends it through its byte form
+// and reads it back into `out`.
+template <typename List, typename Entry, std::size_t N>
+void editListRoundTrip(CommandMessage* (*create)(const List&), bool (CommandMessage::*read)(List&) const,
+                       Entry (&entries)[N], std::uint32_t payloadSize, List& out)
+{
+    List in;
+    in.entries = entries;
+    in.count = N;
+    Msg m = viaBytes(create(in));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->size() - CommandMessage::HeaderSize, payloadSize);
+    ASSERT_TRUE(((*m).*read)(out));
+    ASSERT_EQ(out.count, std::uint32_t(N));
+}
+
 GlimUtils::sARGB argb(std::uint8_t a, std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
     return GlimUtils::sARGB(a, r, g, b);
@@ -322,15 +338,8 @@ TEST(CommandMessageRoundTrip, RecordListsSurviveTheirByteForm)
     }
 
     CM::sClipEditEntry clips[] = {{0xFFFFFFFFu, 0xFF00FF00u, 10, 20}, {7, 0, 0, 900}};
-    CM::sClipEditList clipList;
-    clipList.entries = clips;
-    clipList.count = 2;
-    Msg editClips = viaBytes(CM::createEditClips(clipList));
-    ASSERT_TRUE(editClips);
-    EXPECT_EQ(editClips->size() - CM::HeaderSize, 32u);
     CM::sClipEditList clipsOut;
-    ASSERT_TRUE(editClips->readEditClips(clipsOut));
-    ASSERT_EQ(clipsOut.count, 2u);
+    ASSERT_NO_FATAL_FAILURE(editListRoundTrip(&CM::createEditClips, &CM::readEditClips, clips, 32u, clipsOut));
     EXPECT_EQ(clipsOut.entries[0].clipId, 0xFFFFFFFFu);
     EXPECT_EQ(clipsOut.entries[0].colour, 0xFF00FF00u);
     EXPECT_EQ(clipsOut.entries[0].trimStart, 10u);
@@ -340,15 +349,8 @@ TEST(CommandMessageRoundTrip, RecordListsSurviveTheirByteForm)
     clipsOut.clear();
 
     CM::sTrackEditEntry tracks[] = {{3, true}, {4, false}, {0xFFFFFFFFu, true}};
-    CM::sTrackEditList trackList;
-    trackList.entries = tracks;
-    trackList.count = 3;
-    Msg editTracks = viaBytes(CM::createEditTracks(trackList));
-    ASSERT_TRUE(editTracks);
-    EXPECT_EQ(editTracks->size() - CM::HeaderSize, 15u);
     CM::sTrackEditList tracksOut;
-    ASSERT_TRUE(editTracks->readEditTracks(tracksOut));
-    ASSERT_EQ(tracksOut.count, 3u);
+    ASSERT_NO_FATAL_FAILURE(editListRoundTrip(&CM::createEditTracks, &CM::readEditTracks, tracks, 15u, tracksOut));
     EXPECT_EQ(tracksOut.entries[0].trackId, 3u);
     EXPECT_TRUE(tracksOut.entries[0].repeat);
     EXPECT_FALSE(tracksOut.entries[1].repeat);

@@ -1,7 +1,7 @@
 # The effect manager against copies of the plug-in host's recording library,
 # laid out as a plug-in folder by the test itself.
 luma_add_test(NAME EffectManagerTest NO_GTEST_MAIN
-  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/EffectManagerTest.cpp
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/EffectManagerTest.cpp ${CMAKE_CURRENT_SOURCE_DIR}/OffscreenGuiMain.cpp
   LIBS luma_engine
   TIMEOUT 60)
 add_dependencies(EffectManagerTest luma_test_recording_plugin luma_test_broken_library)

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
-#include <QGuiApplication>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "Clip.h"
+#include "ClipColorEvent.h"
 #include "ClipPluginEvent.h"
 #include "ClipSliderEvent.h"
 #include "EffectInstance.h"
@@ -26,6 +26,7 @@
 #include "EffectManager.h"
 #include "Engine.h"
 #include "NotificationClient.h"
+#include "PluginFolder.h"
 #include "Segment.h"
 #include "TouchPadClient.h"
 #include "Track.h"
@@ -109,7 +110,7 @@ protected:
         ASSERT_TRUE(scratch.isValid());
         const QDir root(scratch.path());
         logPath = root.absoluteFilePath(QStringLiteral("calls.log"));
-        qputenv("LUMA_RECORDING_LOG", QFile::encodeName(logPath));
+        PluginFolder::useRecordingLog(logPath);
         pluginFolder = root.absoluteFilePath(QStringLiteral("plugins"));
         install(EFFECTS_RECORDING_PLUGIN, "A");
         install(EFFECTS_RECORDING_PLUGIN, "B");
@@ -130,26 +131,20 @@ protected:
     void TearDown() override
     {
         Engine::destroy();
-        qunsetenv("LUMA_RECORDING_LOG");
+        qunsetenv(PluginFolder::RecordingLogVariable);
     }
 
     void install(const char* library, const char* name)
     {
         const QDir root(pluginFolder);
         ASSERT_TRUE(root.mkpath(QString::fromLatin1(name)));
-        const QString target = root.absoluteFilePath(QStringLiteral("%1/%1.so").arg(QString::fromLatin1(name)));
-        ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(library), target));
+        ASSERT_TRUE(PluginFolder::install(library, QDir(root.absoluteFilePath(QString::fromLatin1(name))),
+                                          QStringLiteral("%1.so").arg(QString::fromLatin1(name))));
     }
 
     QStringList takeLog()
     {
-        QFile file(logPath);
-        QStringList lines;
-        if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-            file.close();
-            file.remove();
-        }
+        const QStringList lines = PluginFolder::takeRecordingLog(logPath);
         // Library start-up and shutdown are the plug-in host's business.
         QStringList calls;
         for (const QString& line : lines) {
@@ -652,6 +647,31 @@ TEST_F(ClipPlaybackTest, EventsApplyAtTheirOwnTimeWithinTheFrame)
     EXPECT_EQ(takeLog(), (QStringList{"A update 0 5", "A setSlider 0 2 0.5", "A update 0 5"}));
 }
 
+TEST_F(ClipPlaybackTest, ColourEventsReachTheEffectAndOnlyTheMasterClipTheStage)
+{
+    const GlimUtils::sARGB start(255, 1, 2, 3);
+    const GlimUtils::sARGB end(128, 4, 5, 6);
+    makeClip(1000, {new ClipColorEvent(ClipEvent::StartColor, 50, start),
+                    new ClipColorEvent(ClipEvent::EndColor, 60, end)});
+    for (const bool updateMaster : {false, true}) {
+        SCOPED_TRACE(updateMaster ? "master clip" : "track clip");
+        player.reset();
+        manager->playClipEvents(&track, &player, nullptr, &clip, 20, updateMaster, false);
+        takeLog();
+        flush();
+
+        manager->playClipEvents(&track, &player, nullptr, &clip, 100, updateMaster, false);
+        const QStringList calls = takeLog();
+        EXPECT_EQ(only(calls, "setStartColor"), QStringList{"A setStartColor 0 a=255 r=1 g=2 b=3"});
+        EXPECT_EQ(only(calls, "setEndColor"), QStringList{"A setEndColor 0 a=128 r=4 g=5 b=6"});
+        const Posted posted = flush();
+        EXPECT_EQ(posted.count(17), updateMaster ? 1u : 0u);
+        EXPECT_EQ(posted.count(18), updateMaster ? 1u : 0u);
+        EXPECT_EQ(manager->sliderManager().startColor() == start, updateMaster);
+        EXPECT_EQ(manager->sliderManager().endColor() == end, updateMaster);
+    }
+}
+
 TEST_F(ClipPlaybackTest, ClipLoopsWithinTheFrameAndKeepsItsInstance)
 {
     makeClip(1000, {});
@@ -690,19 +710,3 @@ TEST_F(ClipPlaybackTest, EmptyClipPlaysNothing)
 }
 
 } // namespace
-
-// Qt's offscreen platform never frees its screen objects; they live as long
-// as the process.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libqoffscreen.so\n";
-}
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -15,7 +15,7 @@ luma_host_test_module(luma_test_foreign_plugin ForeignPlugin.cpp)
 luma_host_test_module(luma_test_broken_library BrokenLibrary.cpp)
 
 luma_add_test(NAME PluginHostTest NO_GTEST_MAIN
-  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/PluginHostTest.cpp
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/PluginHostTest.cpp ${CMAKE_CURRENT_SOURCE_DIR}/OffscreenGuiMain.cpp
   LIBS luma_engine)
 add_dependencies(PluginHostTest luma_test_recording_plugin luma_test_foreign_plugin luma_test_broken_library)
 target_compile_definitions(PluginHostTest PRIVATE

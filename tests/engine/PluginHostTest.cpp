@@ -5,14 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <memory>
+
 #include "EffectPlugin.h"
 #include "GlimUtils.h"
+#include "PluginFolder.h"
 #include "PluginManager.h"
 #include "PluginManagerClient.h"
 #include "TouchPadClient.h"
@@ -62,7 +64,7 @@ protected:
         ASSERT_TRUE(scratch.isValid());
         root = QDir(scratch.path());
         logPath = root.absoluteFilePath(QStringLiteral("calls.log"));
-        qputenv("LUMA_RECORDING_LOG", QFile::encodeName(logPath));
+        PluginFolder::useRecordingLog(logPath);
         ASSERT_TRUE(root.mkdir(QStringLiteral("plugins")));
         pluginRoot = QDir(root.absoluteFilePath(QStringLiteral("plugins")));
     }
@@ -83,7 +85,21 @@ protected:
 
     static void install(const char* library, const QDir& dir, const QString& fileName)
     {
-        ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(library), dir.absoluteFilePath(fileName))) << library;
+        ASSERT_TRUE(PluginFolder::install(library, dir, fileName));
+    }
+
+    // The recording library as the plug-in "Fx/Fx.so", already in use by one
+    // user; the host's loading message stays out of the test's output.
+    std::unique_ptr<EffectPlugin> acquiredRecordingFx()
+    {
+        const QDir dir = folder("Fx");
+        install(RECORDING_PLUGIN_PATH, dir, "Fx.so");
+        ::testing::internal::CaptureStdout();
+        std::unique_ptr<EffectPlugin> plugin(
+            new EffectPlugin(nullptr, dir, QStringLiteral("Fx.so"), QStringLiteral("Fx/Fx.so")));
+        plugin->acquire();
+        ::testing::internal::GetCapturedStdout();
+        return plugin;
     }
 
     static void writeIcon(const QDir& dir, int width, int height)
@@ -100,17 +116,7 @@ protected:
         file.write(line.toUtf8() + '\n');
     }
 
-    QStringList takeLog()
-    {
-        QFile file(logPath);
-        QStringList lines;
-        if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-            file.close();
-            file.remove();
-        }
-        return lines;
-    }
+    QStringList takeLog() { return PluginFolder::takeRecordingLog(logPath); }
 
     static std::vector<std::string> std(const QStringList& lines)
     {
@@ -296,14 +302,7 @@ TEST_F(PluginHostTest, UseCountLoadsInitialisesShutsDownAndUnloadsOnce)
 
 TEST_F(PluginHostTest, DestructionInUseUnloadsWithoutShutdown)
 {
-    QDir dir = folder("Fx");
-    install(RECORDING_PLUGIN_PATH, dir, "Fx.so");
-    ::testing::internal::CaptureStdout();
-    {
-        EffectPlugin plugin(nullptr, dir, QStringLiteral("Fx.so"), QStringLiteral("Fx/Fx.so"));
-        plugin.acquire();
-    }
-    ::testing::internal::GetCapturedStdout();
+    acquiredRecordingFx().reset();
     const QStringList log = takeLog();
     ASSERT_EQ(log.size(), 1);
     EXPECT_THAT(log[0].toStdString(), HasSubstr("initialize"));
@@ -337,13 +336,8 @@ TEST_F(PluginHostTest, CallbackServesFilesOfTheFolderAndTexturesOnlyWithAStage)
 
 TEST_F(PluginHostTest, EveryOperationReachesTheLibraryInItsSlotWithItsArguments)
 {
-    QDir dir = folder("Fx");
-    install(RECORDING_PLUGIN_PATH, dir, "Fx.so");
-    ::testing::internal::CaptureStdout();
-    EffectPlugin plugin(nullptr, dir, QStringLiteral("Fx.so"), QStringLiteral("Fx/Fx.so"));
-    plugin.acquire();
-    ::testing::internal::GetCapturedStdout();
-    EffectInterface* effect = plugin.effectInterface();
+    std::unique_ptr<EffectPlugin> plugin = acquiredRecordingFx();
+    EffectInterface* effect = plugin->effectInterface();
     ASSERT_NE(effect, nullptr);
     takeLog();
 
@@ -365,7 +359,7 @@ TEST_F(PluginHostTest, EveryOperationReachesTheLibraryInItsSlotWithItsArguments)
     effect->setEndColor(second, end.alpha, end.red, end.green, end.blue);
     effect->destroyData(first);
     effect->destroyData(second);
-    plugin.release();
+    plugin->release();
 
     EXPECT_THAT(std(takeLog()), ElementsAre("Fx createData 0", "Fx createData 1", "Fx reset 1",
                                             "Fx setViewport 1 640 360 100 56.25",
@@ -413,19 +407,3 @@ TEST_F(PluginHostTest, ReloadAndUnloadReleaseEveryPluginFirst)
 }
 
 } // namespace
-
-// Qt's offscreen platform never frees its screen objects; they live as long
-// as the process and are no fault of the host.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libqoffscreen.so\n";
-}
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
-}

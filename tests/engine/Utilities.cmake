@@ -1,5 +1,6 @@
 luma_add_test(NAME GlimUtilsTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/GlimUtilsTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/GlimUtilsAttributeTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/StopwatchTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/MutexTest.cpp
   LIBS luma_engine)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EffectDispatcher.h"
+#include "MockHostCallback.h"
 #include "PluginBaseData.h"
 
 namespace {
@@ -52,23 +53,6 @@ protected:
     QString textureFileName() const override { return QStringLiteral("Fire.png"); }
 };
 
-class FakeCallback : public EffectInterfaceCallback
-{
-public:
-    explicit FakeCallback(const QString& folder)
-    {
-        ON_CALL(*this, filePath(_, _)).WillByDefault(Invoke([folder](const QString& name, QString& path) -> QString& {
-            path = QDir(folder).absoluteFilePath(name);
-            return path;
-        }));
-    }
-    MOCK_METHOD(QString&, filePath, (const QString& name, QString& path), (override));
-    MOCK_METHOD(unsigned int, bindPixmapTexture, (const QPixmap& pixmap, unsigned int target, int format),
-                (override));
-    MOCK_METHOD(unsigned int, bindImageTexture, (const QImage& image, unsigned int target, int format), (override));
-    MOCK_METHOD(void, deleteTexture, (unsigned int texture), (override));
-};
-
 class EffectDispatcherTest : public ::testing::Test
 {
 protected:
@@ -90,7 +74,7 @@ protected:
 TEST_F(EffectDispatcherTest, InitializeMakesTheLibraryTextureAndShutdownDeletesIt)
 {
     writeTexture();
-    StrictMock<FakeCallback> callback(folder.path());
+    StrictMock<MockHostCallback> callback(folder.path());
     EXPECT_CALL(callback, filePath(QString("Fire.png"), _));
     EXPECT_CALL(callback, bindImageTexture(_, GlTexture2D, GlRgba))
         .WillOnce(Invoke([](const QImage& image, unsigned int, int) {
@@ -117,7 +101,7 @@ TEST_F(EffectDispatcherTest, InitializeMakesTheLibraryTextureAndShutdownDeletesI
 
 TEST_F(EffectDispatcherTest, AMissingTextureLeavesInstancesUntextured)
 {
-    StrictMock<FakeCallback> callback(folder.path());
+    StrictMock<MockHostCallback> callback(folder.path());
     EXPECT_CALL(callback, filePath(_, _));
     dispatcher.initialize(&callback);
     EXPECT_EQ(EffectDispatcher::libraryTexture(), 0u);

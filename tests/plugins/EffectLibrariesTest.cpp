@@ -10,6 +10,7 @@
 
 #include "EffectInterface.h"
 #include "GlimUtils.h"
+#include "MockHostCallback.h"
 
 namespace {
 
@@ -21,26 +22,6 @@ constexpr unsigned int GlTexture2D = 0x0DE1;
 constexpr int GlRgba = 0x1908;
 constexpr unsigned int HostTexture = 7;
 constexpr int MaxIconSide = 64;
-
-class FakeHost : public EffectInterfaceCallback
-{
-public:
-    explicit FakeHost(const QDir& folder) : folder_(folder)
-    {
-        ON_CALL(*this, filePath(_, _)).WillByDefault(Invoke([this](const QString& name, QString& path) -> QString& {
-            path = folder_.absoluteFilePath(name);
-            return path;
-        }));
-    }
-    MOCK_METHOD(QString&, filePath, (const QString& name, QString& path), (override));
-    MOCK_METHOD(unsigned int, bindPixmapTexture, (const QPixmap& pixmap, unsigned int target, int format),
-                (override));
-    MOCK_METHOD(unsigned int, bindImageTexture, (const QImage& image, unsigned int target, int format), (override));
-    MOCK_METHOD(void, deleteTexture, (unsigned int texture), (override));
-
-private:
-    QDir folder_;
-};
 
 struct Library
 {
@@ -78,7 +59,7 @@ TEST_P(EffectLibraryTest, LoadsAndRunsAnInstance)
     // One root object per library.
     EXPECT_EQ(loader.instance(), root);
 
-    StrictMock<FakeHost> host(folder);
+    StrictMock<MockHostCallback> host(folder);
     EXPECT_CALL(host, filePath(QString(lib.texture), _));
     EXPECT_CALL(host, bindImageTexture(_, GlTexture2D, GlRgba))
         .WillOnce(Invoke([](const QImage& image, unsigned int, int) {

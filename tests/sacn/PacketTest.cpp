@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,26 @@ Read readPacket(const std::vector<uint8_t>& p, size_t length)
 Read readPacket(const std::vector<uint8_t>& p)
 {
     return readPacket(p, p.size());
+}
+
+// One byte of a good packet set to a wrong value, read with a given length.
+struct Corruption
+{
+    const char* what;
+    int offset; // -1: no byte change
+    uint8_t value;
+    size_t length;
+};
+
+void expectEachRefused(const std::vector<uint8_t>& good, std::initializer_list<Corruption> corruptions)
+{
+    EXPECT_TRUE(readPacket(good).ok);
+    for (const Corruption& c : corruptions) {
+        auto p = good;
+        if (c.offset >= 0)
+            p[size_t(c.offset)] = c.value;
+        EXPECT_FALSE(readPacket(p, c.length).ok) << c.what;
+    }
 }
 
 // The draft form as the reader takes it.
@@ -266,15 +287,7 @@ TEST(PacketReader, PublishedFormEdges)
 
 TEST(PacketReader, RefusesEachMalformedPublishedPacket)
 {
-    struct Case
-    {
-        const char* what;
-        int offset; // -1: no byte change
-        uint8_t value;
-        size_t length;
-    };
-    const auto good = writePacket(1);
-    const Case cases[] = {
+    expectEachRefused(writePacket(1), {
         {"truncated below the header", -1, 0, 125},
         {"the one slot counted does not fit", -1, 0, 126},
         {"preamble size", 1, 0x11, 127},
@@ -290,14 +303,7 @@ TEST(PacketReader, RefusesEachMalformedPublishedPacket)
         {"address increment", 122, 2, 127},
         {"value count beyond the datagram", 124, 3, 127},
         {"value count 0 wraps to 65535 slots", 124, 0, 127},
-    };
-    EXPECT_TRUE(readPacket(good).ok);
-    for (const Case& c : cases) {
-        auto p = good;
-        if (c.offset >= 0)
-            p[size_t(c.offset)] = c.value;
-        EXPECT_FALSE(readPacket(p, c.length).ok) << c.what;
-    }
+    });
 
     // 126 bytes: value count 2 is refused, 1 accepted with no slots.
     auto exact = writePacket(0);
@@ -336,15 +342,7 @@ TEST(PacketReader, DraftForm)
     EXPECT_EQ(readPacket(draftPacket(0, 50, 0xDD, 0, 1)).priority, 50);
     EXPECT_EQ(readPacket(draftPacket(0, 50, 0xDD, 0, 1)).startCode, 0xDD);
 
-    struct Case
-    {
-        const char* what;
-        int offset;
-        uint8_t value;
-        size_t length;
-    };
-    const auto good = draftPacket(2, 100, 0, 0, 1);
-    const Case cases[] = {
+    expectEachRefused(draftPacket(2, 100, 0, 0, 1), {
         {"truncated below the header", -1, 0, 89},
         {"slots beyond the datagram", -1, 0, 91},
         {"preamble size", 0, 1, 92},
@@ -353,14 +351,7 @@ TEST(PacketReader, DraftForm)
         {"DMP vector", 82, 3, 92},
         {"address and data type", 83, 0xA0, 92},
         {"address increment", 87, 0, 92},
-    };
-    EXPECT_TRUE(readPacket(good).ok);
-    for (const Case& c : cases) {
-        auto q = good;
-        if (c.offset >= 0)
-            q[size_t(c.offset)] = c.value;
-        EXPECT_FALSE(readPacket(q, c.length).ok) << c.what;
-    }
+    });
 }
 
 TEST(PacketBytes, BigEndianHelpers)
