@@ -16,7 +16,8 @@ bool marksShowModified(std::uint16_t code)
 } // namespace
 
 NotificationManager::NotificationManager()
-    : m_scheduler(nullptr), m_collectIndex(0), m_dispatchIndex(1), m_modified(false)
+    : m_scheduler(nullptr), m_collectIndex(0), m_dispatchIndex(1), m_modified(false),
+      m_delivering(false), m_flushRequested(false)
 {
 }
 
@@ -80,12 +81,36 @@ void NotificationManager::post(std::uint16_t code, std::unique_ptr<ValueList> va
 
 void NotificationManager::flush()
 {
+    // A flush asked for from inside notify() runs once the current delivery is over. Run there
+    // and then, it would swap the buffers under the delivery in progress, hand the clients still
+    // waiting the newer batch before the older one, and send posts into the buffer about to be
+    // cleared.
+    if (m_delivering) {
+        m_flushRequested = true;
+        return;
+    }
+    m_delivering = true;
+    do {
+        m_flushRequested = false;
+        deliverOnce();
+    } while (m_flushRequested);
+    m_delivering = false;
+}
+
+void NotificationManager::deliverOnce()
+{
     swapBuffers();
+    const std::uint8_t dispatch = m_dispatchIndex;
     applyRegistrations();
-    const NotificationMap& delivery = m_buffers[m_dispatchIndex];
-    for (NotificationClient* client : m_clients)
-        client->notify(delivery);
-    clearBuffer(m_dispatchIndex);
+    const NotificationMap& delivery = m_buffers[dispatch];
+    // A client may shut the manager down from inside notify(), which empties the set; walk a
+    // copy and skip whoever has left it since.
+    const std::vector<NotificationClient*> clients(m_clients.begin(), m_clients.end());
+    for (NotificationClient* client : clients) {
+        if (m_clients.count(client) != 0)
+            client->notify(delivery);
+    }
+    clearBuffer(dispatch);
 }
 
 void NotificationManager::subscribe(NotificationClient* client)

@@ -75,6 +75,8 @@ public:
     // A whole list, which the manager takes over; null means no values.
     void post(std::uint16_t code, std::unique_ptr<ValueList> values);
 
+    // Called from inside notify(), the flush runs as soon as the delivery in progress ends,
+    // before the outer flush returns.
     void flush();
 
     // Take effect at the start of the next flush.
@@ -108,6 +110,7 @@ private:
 
     NotificationMap& collecting();
     void scheduleFlush();
+    void deliverOnce();
 
     Scheduler* m_scheduler;
     std::set<NotificationClient*> m_clients;
@@ -116,6 +119,8 @@ private:
     std::uint8_t m_collectIndex;
     std::uint8_t m_dispatchIndex;
     bool m_modified;
+    bool m_delivering;
+    bool m_flushRequested;
 };
 
 // Whether the code was posted in this delivery.

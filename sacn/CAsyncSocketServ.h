@@ -59,7 +59,7 @@ public:
     void sendToGather(int socketId, const CIPAddr* dest, const AsyncSendBuffer* buffers, bool closeOnError) override;
     void sendTo(int socketId, const CIPAddr* dest, const uint8_t* data, int length, bool closeOnError) override;
 
-    int capability27() { return -1; }
+    virtual int capability27() { return -1; }
 
     // Number of sockets in the table, open or waiting to be freed.
     int socketCount();

@@ -2,17 +2,26 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace PluginMath {
 
 namespace {
 // RandomMax + 1 is a power of two, so the low bits of rand() are a uniform pick.
 constexpr int RandomMask = RandomMax;
+constexpr float IntRangeEnd = 2147483648.0f;
 } // namespace
 
 int round(float x)
 {
-    return x >= 0.0f ? static_cast<int>(x + 0.5f) : static_cast<int>(x - 0.5f);
+    if (std::isnan(x))
+        return 0;
+    // 2^31 is exact as a float; every float below it in magnitude rounds to a value an int holds.
+    if (x >= IntRangeEnd)
+        return std::numeric_limits<int>::max();
+    if (x < -IntRangeEnd)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(std::lround(x));
 }
 
 float lerp(float a, float b, float t)
@@ -22,8 +31,16 @@ float lerp(float a, float b, float t)
 
 unsigned int lerpUInt(unsigned int a, unsigned int b, float t)
 {
-    const float value = static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * t;
-    return static_cast<unsigned int>(round(value));
+    if (std::isnan(t))
+        return a;
+    // A double holds every unsigned value exactly, which a float (24 bits) does not.
+    const double value = static_cast<double>(a) + (static_cast<double>(b) - static_cast<double>(a)) * t;
+    const double highest = static_cast<double>(std::numeric_limits<unsigned int>::max());
+    if (value <= 0.0)
+        return 0u;
+    if (value >= highest)
+        return std::numeric_limits<unsigned int>::max();
+    return static_cast<unsigned int>(std::llround(value));
 }
 
 float inverseLerp(float a, float b, float v)

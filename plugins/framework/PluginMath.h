@@ -20,11 +20,11 @@ constexpr int RandomMax = 32767;
 // A particle colour: alpha, red, green, blue, like the host's colour record.
 using sColor = GlimUtils::sARGB;
 
-// Halves away from zero.
+// Halves away from zero. Beyond the int range the result saturates; NaN gives 0.
 int round(float x);
 
 float lerp(float a, float b, float t);
-// Rounded; meant for a <= b.
+// Rounded; meant for a <= b. Results outside the unsigned range saturate; a NaN t gives a.
 unsigned int lerpUInt(unsigned int a, unsigned int b, float t);
 // 0 when a == b.
 float inverseLerp(float a, float b, float v);

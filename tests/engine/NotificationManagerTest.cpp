@@ -196,6 +196,52 @@ TEST_F(NotificationManagerTest, PostFromInsideNotifyGoesToTheNextDelivery)
     EXPECT_EQ((Snapshot{{NotificationManager::SliderChanged, Values{2}}}), b.deliveries[1]);
 }
 
+TEST_F(NotificationManagerTest, FlushFromInsideNotifyDeliversEachBatchOnceAndInOrder)
+{
+    bool flushedInside = false;
+    a.onNotify = [&](const NotificationManager::NotificationMap&) {
+        if (flushedInside)
+            return;
+        flushedInside = true;
+        post(NotificationManager::SliderChanged, 2);
+        manager.flush();
+        post(NotificationManager::ClipChanged, 3);
+    };
+    b.onNotify = [&](const NotificationManager::NotificationMap& map) {
+        if (hasNotification(map, NotificationManager::ClipAdded))
+            post(NotificationManager::TrackAdded, 4);
+    };
+    post(NotificationManager::ClipAdded, 1);
+    manager.flush();
+
+    // Whichever of a and b the set calls first, both see the first batch before the second,
+    // and everything posted during the first delivery arrives in the second.
+    const std::vector<Snapshot> expected = {
+        {{NotificationManager::ClipAdded, Values{1}}},
+        {{NotificationManager::ClipChanged, Values{3}},
+         {NotificationManager::TrackAdded, Values{4}},
+         {NotificationManager::SliderChanged, Values{2}}},
+    };
+    EXPECT_EQ(expected, a.deliveries);
+    EXPECT_EQ(expected, b.deliveries);
+
+    // Nothing is left over to be delivered a second time.
+    manager.flush();
+    ASSERT_EQ(3u, a.deliveries.size());
+    EXPECT_TRUE(a.deliveries[2].empty());
+    EXPECT_TRUE(b.deliveries[2].empty());
+}
+
+TEST_F(NotificationManagerTest, ShutdownFromInsideNotifyEndsTheDelivery)
+{
+    a.onNotify = [&](const NotificationManager::NotificationMap&) { manager.shutdown(); };
+    b.onNotify = a.onNotify;
+    post(NotificationManager::ClipAdded, 1);
+    manager.flush();
+    // The first client called shuts down; the other one is no longer a client.
+    EXPECT_EQ(1u, a.deliveries.size() + b.deliveries.size());
+}
+
 TEST_F(NotificationManagerTest, NothingIsScheduledWithoutAScheduler)
 {
     NotificationManager bare;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
 #include "PluginMath.h"
 
@@ -10,10 +11,21 @@ using PluginMath::sColor;
 
 TEST(PluginMath, RoundsHalvesAwayFromZero)
 {
+    constexpr int intMax = std::numeric_limits<int>::max();
+    constexpr int intMin = std::numeric_limits<int>::min();
     const struct {
         float in;
         int out;
-    } cases[] = {{0.0f, 0}, {0.49f, 0}, {0.5f, 1}, {1.5f, 2}, {2.5f, 3}, {-0.5f, -1}, {-1.5f, -2}, {-0.49f, 0}};
+    } cases[] = {{0.0f, 0}, {0.49f, 0}, {0.5f, 1}, {1.5f, 2}, {2.5f, 3}, {-0.5f, -1}, {-1.5f, -2}, {-0.49f, 0},
+                 // Adding 0.5 in float rounds these up: the largest float below one half, and odd
+                 // values above 2^23 where halves are no longer representable.
+                 {0.49999997f, 0}, {-0.49999997f, 0}, {8388609.0f, 8388609}, {-8388609.0f, -8388609},
+                 // The ends of the int range, and beyond it.
+                 {2147483520.0f, 2147483520}, {-2147483648.0f, intMin}, {2147483648.0f, intMax},
+                 {3.0e9f, intMax}, {-3.0e9f, intMin},
+                 {std::numeric_limits<float>::infinity(), intMax},
+                 {-std::numeric_limits<float>::infinity(), intMin},
+                 {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const auto& c : cases)
         EXPECT_EQ(PluginMath::round(c.in), c.out) << c.in;
 }
@@ -26,6 +38,14 @@ TEST(PluginMath, InterpolationAndClamp)
     EXPECT_EQ(PluginMath::lerpUInt(20u, 100u, 0.5f), 60u);
     EXPECT_EQ(PluginMath::lerpUInt(20u, 100u, 0.99f), 99u);
     EXPECT_EQ(PluginMath::lerpUInt(20u, 100u, 0.0f), 20u);
+    // The whole unsigned range, past what an int or a float holds exactly.
+    constexpr unsigned int uintMax = std::numeric_limits<unsigned int>::max();
+    EXPECT_EQ(PluginMath::lerpUInt(0u, 4000000000u, 1.0f), 4000000000u);
+    EXPECT_EQ(PluginMath::lerpUInt(0u, uintMax, 1.0f), uintMax);
+    EXPECT_EQ(PluginMath::lerpUInt(4000000001u, 4000000003u, 0.5f), 4000000002u);
+    EXPECT_EQ(PluginMath::lerpUInt(0u, uintMax, 2.0f), uintMax);
+    EXPECT_EQ(PluginMath::lerpUInt(10u, 20u, -2.0f), 0u);
+    EXPECT_EQ(PluginMath::lerpUInt(10u, 20u, std::numeric_limits<float>::quiet_NaN()), 10u);
     EXPECT_FLOAT_EQ(PluginMath::inverseLerp(-50.0f, 50.0f, 25.0f), 0.75f);
     EXPECT_FLOAT_EQ(PluginMath::inverseLerp(3.0f, 3.0f, 7.0f), 0.0f);
     EXPECT_FLOAT_EQ(PluginMath::clamp(0.0f, 1.0f, -0.5f), 0.0f);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,14 +61,23 @@ struct Corruption
     size_t length;
 };
 
+// Each case is read from a heap block of exactly its length, so that a read
+// past the datagram trips the address sanitizer instead of finding the rest
+// of the good packet there.
 void expectEachRefused(const std::vector<uint8_t>& good, std::initializer_list<Corruption> corruptions)
 {
     EXPECT_TRUE(readPacket(good).ok);
     for (const Corruption& c : corruptions) {
+        ASSERT_LE(c.length, good.size()) << c.what;
         auto p = good;
         if (c.offset >= 0)
             p[size_t(c.offset)] = c.value;
-        EXPECT_FALSE(readPacket(p, c.length).ok) << c.what;
+        const std::unique_ptr<uint8_t[]> exact(new uint8_t[c.length]);
+        std::memcpy(exact.get(), p.data(), c.length);
+        Read r;
+        EXPECT_FALSE(readDataPacket(exact.get(), uint32_t(c.length), r.cid, r.name, r.priority, r.startCode,
+                                    r.reserved, r.sequence, r.options, r.universe, r.slotCount, r.slots))
+            << c.what;
     }
 }
 

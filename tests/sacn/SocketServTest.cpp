@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <string>
@@ -29,7 +30,8 @@ namespace
 using namespace std::chrono_literals;
 constexpr auto kWait = 5s;
 
-// Collects what the service's workers deliver.
+// Collects what the service's workers deliver. A worker may be inside it until
+// the service has shut down, so it must outlive the service's workers.
 class Collector : public IAsyncSocketClient
 {
 public:
@@ -41,9 +43,10 @@ public:
             std::lock_guard<std::mutex> guard(lock);
             datagrams.emplace_back(block, block + length);
             senders.push_back(*from);
+            // Under the lock: once the waiter sees the datagram it may end the test.
+            cond.notify_all();
         }
         serv->releaseBuffer(block);
-        cond.notify_all();
     }
     void socketBad(int) override
     {
@@ -55,6 +58,12 @@ public:
     {
         std::unique_lock<std::mutex> guard(lock);
         return cond.wait_for(guard, kWait, [&] { return datagrams.size() >= count; });
+    }
+
+    int badCount()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return bad;
     }
 
     IAsyncSocketServ* serv;
@@ -137,6 +146,14 @@ protected:
     void SetUp() override { ASSERT_TRUE(serv.startup(0)); }
     void TearDown() override { serv.shutdown(); }
 
+    // Owned by the fixture and declared before the service, so every collector
+    // outlives the service's workers, even when a test ends at a failed assertion.
+    Collector& collector()
+    {
+        collectors.push_back(std::make_unique<Collector>(&serv));
+        return *collectors.back();
+    }
+
     int loopbackIntf()
     {
         for (int i = 0; i < serv.netIntfCount(); ++i) {
@@ -147,9 +164,32 @@ protected:
         return -1;
     }
 
+    std::vector<std::unique_ptr<Collector>> collectors;
     CAsyncSocketServ serv;
 };
 } // namespace
+
+namespace
+{
+// A service of another kind answers the service's own query in its own way.
+class OtherQueryServ : public CAsyncSocketServ
+{
+public:
+    int capability27() override { return 1; }
+};
+} // namespace
+
+TEST(SocketServQueries, FixedAnswersAndAnOverridableQuery)
+{
+    CAsyncSocketServ plain;
+    EXPECT_FALSE(plain.bindsMulticastGroups());
+    EXPECT_FALSE(plain.needsSocketPerGroup());
+    EXPECT_FALSE(plain.capability22());
+    EXPECT_EQ(plain.capability27(), -1);
+    OtherQueryServ other;
+    CAsyncSocketServ& asService = other;
+    EXPECT_EQ(asService.capability27(), 1);
+}
 
 TEST_F(SocketServTest, ListsTheLoopbackInterface)
 {
@@ -170,7 +210,7 @@ TEST_F(SocketServTest, ListsTheLoopbackInterface)
 
 TEST_F(SocketServTest, OpensSocketsOnListedInterfacesOnly)
 {
-    Collector c(&serv);
+    Collector& c = collector();
     int id = -1;
     uint16_t port = 0;
     EXPECT_FALSE(serv.openSocket(&c, 7, &id, &port, 1500, true));
@@ -290,7 +330,7 @@ TEST_F(SocketServTest, ManualReceiveGetsOnlyItsOwnGroups)
 TEST_F(SocketServTest, OversizedDatagramCostsOnlyItself)
 {
     int manual = -1, automatic = -1;
-    Collector c(&serv);
+    Collector& c = collector();
     uint16_t port = E131::kPort;
     ASSERT_TRUE(serv.createSocket(nullptr, loopbackIntf(), &manual, &port, 1500, true));
     ASSERT_TRUE(serv.subscribe(manual, group(3)));
@@ -319,7 +359,8 @@ TEST_F(SocketServTest, OversizedDatagramCostsOnlyItself)
 
 TEST_F(SocketServTest, SendToReachesAnAutomaticReceiver)
 {
-    Collector receiver(&serv), sender(&serv);
+    Collector& receiver = collector();
+    Collector& sender = collector();
     int rx = -1, tx = -1;
     const CIPAddr joined = group(4, loopbackIntf());
     ASSERT_TRUE(serv.createMulticastSocket(&receiver, &joined, &rx, 1500, false));
@@ -340,7 +381,7 @@ TEST_F(SocketServTest, SendToReachesAnAutomaticReceiver)
 
 TEST_F(SocketServTest, DestroyedAutomaticSocketIsFreedWithoutTellingItsClient)
 {
-    Collector c(&serv);
+    Collector& c = collector();
     int id = -1;
     uint16_t port = 0;
     ASSERT_TRUE(serv.openSocket(&c, loopbackIntf(), &id, &port, 1500, false));
@@ -350,7 +391,7 @@ TEST_F(SocketServTest, DestroyedAutomaticSocketIsFreedWithoutTellingItsClient)
     while (serv.socketCount() > 0 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(1ms);
     EXPECT_EQ(serv.socketCount(), 0) << "freed once its pending receive ended";
-    EXPECT_EQ(c.bad, 0);
+    EXPECT_EQ(c.badCount(), 0);
     uint8_t buffer[16];
     EXPECT_EQ(serv.receiveFrom(id, nullptr, buffer, sizeof buffer), -1);
 }
