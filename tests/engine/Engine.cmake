@@ -1,3 +1,5 @@
-luma_add_test(NAME engine_engine_test SOURCES EngineTest.cpp LIBS luma_engine)
-luma_add_script_test(NAME engine_program_starts GL
+# The engine starts the rig output and the OSC input from its settings, so
+# everything that creates it runs inside a network namespace of its own.
+luma_add_test(NAME engine_engine_test NETNS SOURCES EngineTest.cpp LIBS luma_engine)
+luma_add_script_test(NAME engine_program_starts GL NETNS
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/program_starts.sh $<TARGET_FILE:lumaTile> 6)
