@@ -326,6 +326,22 @@ EffectLayer* EffectManager::layer(uint32_t index) const
     return m_layers && index < LayerCount ? m_layers[index] : nullptr;
 }
 
+GlimUtils::sARGB EffectManager::layerStartColor(uint32_t layerIndex) const
+{
+    if (layerIndex == 0)
+        return m_sliderManager.startColor();
+    EffectLayer* target = layer(layerIndex);
+    return target ? target->sliderManager().startColor() : GlimUtils::sARGB();
+}
+
+GlimUtils::sARGB EffectManager::layerEndColor(uint32_t layerIndex) const
+{
+    if (layerIndex == 0)
+        return m_sliderManager.endColor();
+    EffectLayer* target = layer(layerIndex);
+    return target ? target->sliderManager().endColor() : GlimUtils::sARGB();
+}
+
 // --------------------------------------------------------------------- layers
 
 bool EffectManager::createLayers()

@@ -155,6 +155,12 @@ public:
     // Null for an index outside 0..3 or while no layers exist.
     EffectLayer* layer(uint32_t index) const;
 
+    // The colours a layer currently plays with: layer 0's are the master's
+    // (its own slider manager is never written), layers 1-3 keep their own.
+    // A layer that does not exist reads as a zeroed colour.
+    GlimUtils::sARGB layerStartColor(uint32_t layer) const;
+    GlimUtils::sARGB layerEndColor(uint32_t layer) const;
+
 private:
     struct sColorEnd;
     static const sColorEnd StartColorEnd;

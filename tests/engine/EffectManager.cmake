@@ -1,6 +1,8 @@
 # The effect manager against copies of the plug-in host's recording library,
-# laid out as a plug-in folder by the test itself.
-luma_add_test(NAME EffectManagerTest NO_GTEST_MAIN
+# laid out as a plug-in folder by the test itself. It changes the rig input
+# and the OSC port, which start the rig-output and OSC threads: their sockets
+# stay inside the test's own network namespace.
+luma_add_test(NAME EffectManagerTest NO_GTEST_MAIN NETNS
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/EffectManagerTest.cpp ${CMAKE_CURRENT_SOURCE_DIR}/OffscreenGuiMain.cpp
   LIBS luma_engine
   TIMEOUT 60)

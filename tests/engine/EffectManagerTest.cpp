@@ -21,6 +21,8 @@
 #include "ClipColorEvent.h"
 #include "ClipPluginEvent.h"
 #include "ClipSliderEvent.h"
+#include "CommandMessage.h"
+#include "CommandProcessor.h"
 #include "EffectInstance.h"
 #include "EffectLayer.h"
 #include "EffectManager.h"
@@ -266,6 +268,78 @@ TEST_F(EffectManagerTest, TouchesReachTheirLayerOnly)
     EXPECT_TRUE(takeLog().isEmpty());
 }
 
+TEST_F(EffectManagerTest, StageInputReachesActiveTimelineInstancesOnly)
+{
+    selectOnAllLayers();
+    // A Live segment of A (instance A2, active once it plays) and a clip
+    // segment of B (instance B2, started by the clip's plug-in event, never
+    // active) play side by side.
+    Clip* clip = new Clip;
+    const float sliders[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    clip->addEvent(new ClipPluginEvent(0, PluginB, sliders, GlimUtils::sARGB(), GlimUtils::sARGB()));
+    clip->setDuration(1000);
+    const uint32_t clipId = manager->clipManager().addClip(clip);
+    addSegment(addTrack(), Segment::Live, PluginA, 0, 1000);
+    addSegment(addTrack(), Segment::Clip, clipId, 0, 1000);
+    manager->setPlayState(EffectManager::Playing);
+    manager->update(16);
+    takeLog();
+    manager->draw();
+    ASSERT_EQ(takeLog(), (QStringList{"A draw 2", "B draw 2", "A draw 0", "B draw 0", "A draw 1", "B draw 1"}));
+
+    const GlimUtils::sTouch press(1, GlimUtils::sTouch::Pressed, 0.5f, -0.25f);
+    const GlimUtils::sARGB colour(255, 16, 32, 48);
+    const struct
+    {
+        const char* operation;
+        std::function<void()> run;
+        QStringList expected;
+    } rows[] = {
+        {"touch", [&] { manager->touch(press); },
+         {"A touch 2 id=1 state=0 x=0.5 y=-0.25", "A touch 0 id=1 state=0 x=0.5 y=-0.25"}},
+        {"setSlider", [&] { manager->setSlider(SliderRate, 0.5f); }, {"A setSlider 2 1 0.5", "A setSlider 0 1 0.5"}},
+        {"setStartColor", [&] { manager->setStartColor(colour); },
+         {"A setStartColor 2 a=255 r=16 g=32 b=48", "A setStartColor 0 a=255 r=16 g=32 b=48"}},
+        {"setEndColor", [&] { manager->setEndColor(colour); },
+         {"A setEndColor 2 a=255 r=16 g=32 b=48", "A setEndColor 0 a=255 r=16 g=32 b=48"}},
+        // The other layers' input stays on their own layer.
+        {"layerTouch(2)", [&] { manager->layerTouch(2, press); }, {"A touch 1 id=1 state=0 x=0.5 y=-0.25"}},
+        {"setLayerStartColor(1)", [&] { manager->setLayerStartColor(1, colour); },
+         {"B setStartColor 0 a=255 r=16 g=32 b=48"}},
+        {"setLayerEndColor(3)", [&] { manager->setLayerEndColor(3, colour); },
+         {"B setEndColor 1 a=255 r=16 g=32 b=48"}},
+    };
+    for (const auto& row : rows) {
+        row.run();
+        EXPECT_EQ(takeLog(), row.expected) << row.operation;
+    }
+}
+
+TEST_F(EffectManagerTest, EveryLayerColourCanBeReadBack)
+{
+    const GlimUtils::sARGB starts[4] = {{255, 1, 2, 3}, {128, 4, 5, 6}, {64, 7, 8, 9}, {32, 10, 11, 12}};
+    const GlimUtils::sARGB ends[4] = {{1, 13, 14, 15}, {2, 16, 17, 18}, {3, 19, 20, 21}, {4, 22, 23, 24}};
+    for (uint32_t i = 0; i < EffectManager::LayerCount; ++i) {
+        manager->setLayerStartColor(i, starts[i]);
+        manager->setLayerEndColor(i, ends[i]);
+    }
+    for (uint32_t i = 0; i < EffectManager::LayerCount; ++i) {
+        EXPECT_EQ(manager->layerStartColor(i), starts[i]) << "layer " << i;
+        EXPECT_EQ(manager->layerEndColor(i), ends[i]) << "layer " << i;
+    }
+    // Layer 0's are the master's, which the stage panels and the show hold.
+    manager->setStartColor(GlimUtils::sARGB(9, 9, 9, 9));
+    EXPECT_EQ(manager->layerStartColor(0), GlimUtils::sARGB(9, 9, 9, 9));
+    EXPECT_EQ(manager->layerStartColor(EffectManager::LayerCount), GlimUtils::sARGB());
+    EXPECT_EQ(manager->layerEndColor(EffectManager::LayerCount), GlimUtils::sARGB());
+
+    // Without layers only the master's remain.
+    manager->clear();
+    EXPECT_EQ(manager->layerEndColor(0), ends[0]);
+    EXPECT_EQ(manager->layerStartColor(2), GlimUtils::sARGB());
+    EXPECT_EQ(manager->layerEndColor(2), GlimUtils::sARGB());
+}
+
 TEST_F(EffectManagerTest, FrameDrivesTimelineTracksThenLayersInOrder)
 {
     selectOnAllLayers();
@@ -395,6 +469,16 @@ QDomElement showRoot(QDomDocument& document)
     return root;
 }
 
+// One saved element as a document indented by one space writes it.
+QString elementText(const QDomElement& root, const char* tag)
+{
+    QString text;
+    QTextStream stream(&text);
+    root.firstChildElement(QString::fromLatin1(tag)).save(stream, 1);
+    stream.flush();
+    return text;
+}
+
 TEST_F(EffectManagerTest, OffscreenSizeStaysWithinLimitsFromEverySource)
 {
     const struct
@@ -403,13 +487,29 @@ TEST_F(EffectManagerTest, OffscreenSizeStaysWithinLimitsFromEverySource)
     } cases[] = {
         {256, 128, 256, 128}, {0, 0, 1, 1}, {-5, 100, 1, 100}, {9000, 8192, 8192, 8192}, {1, 100000, 1, 8192},
     };
-    for (const auto& c : cases) {
-        manager->setOffscreenSize(c.width, c.height);
-        int32_t width = 0;
-        int32_t height = 0;
-        manager->offscreenSize(width, height);
-        EXPECT_EQ(width, c.expectedWidth) << c.width << "x" << c.height;
-        EXPECT_EQ(height, c.expectedHeight) << c.width << "x" << c.height;
+    // Directly, and as the stage panel and the settings send it: a command.
+    const struct
+    {
+        const char* name;
+        std::function<void(int32_t, int32_t)> set;
+    } routes[] = {
+        {"direct", [&](int32_t width, int32_t height) { manager->setOffscreenSize(width, height); }},
+        {"command",
+         [&](int32_t width, int32_t height) {
+             EXPECT_TRUE(engine->commandProcessor()->process(CommandMessage::createSetOffscreenSize(width, height)));
+         }},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.name);
+        manager->setOffscreenSize(640, 480);
+        for (const auto& c : cases) {
+            route.set(c.width, c.height);
+            int32_t width = 0;
+            int32_t height = 0;
+            manager->offscreenSize(width, height);
+            EXPECT_EQ(width, c.expectedWidth) << c.width << "x" << c.height;
+            EXPECT_EQ(height, c.expectedHeight) << c.width << "x" << c.height;
+        }
     }
 
     QDomDocument document;
@@ -451,21 +551,29 @@ TEST_F(EffectManagerTest, ShowElementsRoundTripWithTheirNumberForms)
     EXPECT_TRUE(manager->save(nullptr, root));
     const QString text = saved.toString(4);
 
-    const QDomElement fxElement = root.firstChildElement("FX");
-    EXPECT_EQ(fxElement.firstChildElement("Contrast").attribute("Percent"), "0.3000");
-    EXPECT_EQ(fxElement.firstChildElement("Brightness").attribute("Percent"), "-0.2000");
-    const QDomElement transform = fxElement.firstChildElement("Transform");
-    EXPECT_EQ(transform.attribute("ScaleX"), "2.0000");
-    EXPECT_EQ(transform.attribute("TranslateY"), "-0.2500");
-    EXPECT_EQ(transform.attribute("Rotate"), "90.0000");
-    const QDomElement interface = root.firstChildElement("Interface");
-    EXPECT_EQ(interface.firstChildElement("Timeline").attribute("Scale"), "0.2500");
-    EXPECT_EQ(interface.firstChildElement("OffscreenTexture").attribute("Width"), "640");
-    const QDomElement stageElement = root.firstChildElement("Stage");
-    EXPECT_EQ(stageElement.firstChildElement("Intensity").attribute("Percent"), "0.8000");
-    EXPECT_EQ(stageElement.firstChildElement("Friction").attribute("Percent"), "1.0000");
-    EXPECT_EQ(stageElement.firstChildElement("Gradient").attribute("Start"), "ff102030");
-    EXPECT_EQ(stageElement.firstChildElement("Gradient").attribute("End"), "a");
+    // The exact text, attribute order included: QDom orders attributes by a
+    // hash, so this holds in every run only with the engine's fixed seed.
+    EXPECT_EQ(elementText(root, "FX"),
+              " <FX>\n"
+              "  <Blur Percent=\"0.1250\"/>\n"
+              "  <Contrast Percent=\"0.3000\"/>\n"
+              "  <Brightness Percent=\"-0.2000\"/>\n"
+              "  <Transform Rotate=\"90.0000\" TranslateX=\"0.5000\" TranslateY=\"-0.2500\" ScaleX=\"2.0000\""
+              " ScaleY=\"1.5000\"/>\n"
+              " </FX>\n");
+    EXPECT_EQ(elementText(root, "Interface"),
+              " <Interface>\n"
+              "  <Timeline Scale=\"0.2500\"/>\n"
+              "  <OffscreenTexture Height=\"480\" Width=\"640\"/>\n"
+              " </Interface>\n");
+    EXPECT_EQ(elementText(root, "Stage"),
+              " <Stage>\n"
+              "  <Intensity Percent=\"0.8000\"/>\n"
+              "  <Rate Percent=\"0.0000\"/>\n"
+              "  <Size Percent=\"0.0000\"/>\n"
+              "  <Friction Percent=\"1.0000\"/>\n"
+              "  <Gradient End=\"a\" Start=\"ff102030\"/>\n"
+              " </Stage>\n");
 
     // Saving the same state again gives the same text.
     QDomDocument again;
