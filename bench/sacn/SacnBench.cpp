@@ -273,6 +273,25 @@ struct Blaster
     double cpu() const { return double(cpuNs.load()) * 1e-9; }
 };
 
+// Feeds the universes from a separate sender for the given time and counts
+// what arrived; the sender's own CPU time is taken off the figure.
+Figures measureReceive(int universes, int seconds, const std::atomic<uint64_t>& received, uint64_t* sent)
+{
+    Blaster blaster;
+    const double cpu0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const uint64_t got0 = received.load();
+    blaster.start(universes);
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    blaster.finish();
+    std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
+    Figures f;
+    f.seconds = blaster.seconds;
+    f.packets = received.load() - got0;
+    f.cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0 - blaster.cpu();
+    *sent = blaster.sent;
+    return f;
+}
+
 class CountingTarget : public IStreamACNCliNotify
 {
 public:
@@ -311,18 +330,7 @@ Figures benchReceiver(int universes, int seconds, uint64_t* sent)
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
 
-    Blaster blaster;
-    const double cpu0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-    const uint64_t got0 = target.packets.load();
-    blaster.start(universes);
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    blaster.finish();
-    std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
-    Figures f;
-    f.seconds = blaster.seconds;
-    f.packets = target.packets.load() - got0;
-    f.cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0 - blaster.cpu();
-    *sent = blaster.sent;
+    const Figures f = measureReceive(universes, seconds, target.packets, sent);
 
     receiver->shutdown();
     destroyStreamClient(receiver);
@@ -377,18 +385,7 @@ Figures benchPlainRecv(int universes, int seconds, uint64_t* sent)
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
 
-    Blaster blaster;
-    const double cpu0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-    const uint64_t got0 = got.load();
-    blaster.start(universes);
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    blaster.finish();
-    std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
-    Figures f;
-    f.seconds = blaster.seconds;
-    f.packets = got.load() - got0;
-    f.cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0 - blaster.cpu();
-    *sent = blaster.sent;
+    const Figures f = measureReceive(universes, seconds, got, sent);
 
     stop = true;
     for (std::thread& t : threads)
