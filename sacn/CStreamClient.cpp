@@ -11,8 +11,6 @@
 
 namespace
 {
-constexpr int kRootVectorOffset = 18;
-
 // Unlocks on every way out of a scope that took the receiver's lock.
 class ScopedLock
 {
@@ -24,10 +22,10 @@ private:
     CStreamClient& m_client;
 };
 
+// The low 16 bits of 239.255.<high>.<low> are the universe number.
 uint16_t universeOfGroup(const CIPAddr& group)
 {
-    const uint8_t* a = group.address();
-    return uint16_t((uint16_t(a[14]) << 8) | a[15]);
+    return uint16_t(group.ipv4());
 }
 } // namespace
 
@@ -294,7 +292,7 @@ void CStreamClient::handleDatagram(const uint8_t* data, int length, const CIPAdd
     if (!readDataPacket(data, uint32_t(length), cid, sourceName, priority, startCode, reserved, sequence, options,
                         universe, slotCount, slots))
         return;
-    const bool published = unpackU32BE(data + kRootVectorOffset) == E131::kRootVectorPublished;
+    const bool published = unpackU32BE(data + E131::kOffsetRootVector) == E131::kRootVectorPublished;
     if (!(m_protocolMode & (published ? kModePublished : kModeDraft)))
         return;
 
@@ -303,8 +301,6 @@ void CStreamClient::handleDatagram(const uint8_t* data, int length, const CIPAdd
     bool pass = true;
     {
         ScopedLock guard(*this);
-        auto listen = m_listens.find(universe);
-        const bool sampling = listen != m_listens.end() && listen->second.sampling;
         const SourceKey key{cid, universe};
         auto it = m_sources.find(key);
         SourceState* s = nullptr;
@@ -335,7 +331,9 @@ void CStreamClient::handleDatagram(const uint8_t* data, int length, const CIPAdd
             s->loss.setInterval(activeTimeout);
             s->lastSequence = sequence;
             s->hasData = startCode == E131::kStartCodeDmx;
-            if (sampling) {
+            // Only a new source asks whether its universe is still sampling.
+            const auto listen = m_listens.find(universe);
+            if (listen != m_listens.end() && listen->second.sampling) {
                 s->ready = true;
                 s->perAddressPriority = startCode == E131::kStartCodePerAddressPriority;
                 s->wait.setInterval(activeTimeout);

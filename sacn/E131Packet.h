@@ -26,7 +26,9 @@ constexpr uint8_t kStartCodeDmx = 0x00;
 constexpr uint8_t kStartCodePerAddressPriority = 0xDD;
 constexpr uint8_t kDraftDefaultPriority = 100;
 
-// Offsets of the published form that the setters and the sender touch.
+// Offsets of the published form that the setters, the sender and the
+// receiver touch; the root vector sits at the same place in the draft form.
+constexpr int kOffsetRootVector = 18;
 constexpr int kOffsetSequence = 111;
 constexpr int kOffsetOptions = 112;
 constexpr int kOffsetUniverse = 113;

@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "CAsyncSocketServ.h"
 #include "CID.h"
 #include "CIPAddr.h"
 #include "CountingSocketServ.h"
@@ -40,7 +41,7 @@ constexpr int kTickMs = 5;
 constexpr int kKeepAliveMs = 850;
 constexpr uint8_t kPriority = 100;
 constexpr int kGroupsPerSocket = IAsyncSocketServ::kMaxGroupsPerSocket;
-constexpr int kReceiveBufferBytes = 0x1B000; // what the socket service asks for
+constexpr int kReceiveBufferBytes = CAsyncSocketServ::kReceiveBufferBytes;
 constexpr int kMulticastTtl = 20;
 constexpr int kRecvTimeoutMs = 100;
 constexpr int kSettleMs = 200;

@@ -1,10 +1,11 @@
-// Component identifiers and network addresses: text forms, comparison and
-// the multicast test.
+// Component identifiers, network addresses and the receiver's source keys:
+// text forms, comparison and the multicast test.
 
 #include <gtest/gtest.h>
 
 #include "CID.h"
 #include "CIPAddr.h"
+#include "SourceKey.h"
 
 TEST(CIDText, ReadsUuidTextsInEveryCommonSpelling)
 {
@@ -46,6 +47,30 @@ TEST(CIDOrder, ComparesAsUnsignedBytes)
     copy.copyTo(out);
     EXPECT_EQ(out[0], 0x80);
     EXPECT_NE(copy, CID(low));
+}
+
+TEST(SourceKeyOrder, CidFirstThenUniverse)
+{
+    const uint8_t lowBytes[16] = {0x01, 0xFF};
+    const uint8_t highBytes[16] = {0x80, 0x00};
+    const CID low(lowBytes);
+    const CID high(highBytes);
+    const struct
+    {
+        SourceKey a, b;
+        bool less, greater;
+    } cases[] = {
+        {{low, 1}, {low, 2}, true, false},      // same source: the universe decides
+        {{low, 7}, {low, 7}, false, false},     // equal keys
+        {{low, 9}, {high, 1}, true, false},     // the CID wins over the universe
+        {{high, 1}, {low, 9}, false, true},     // bytes compare unsigned
+        {{CID(), 0}, {low, 0}, true, false},    // the zero CID sorts first
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.a < c.b, c.less) << c.a.universe << " vs " << c.b.universe;
+        EXPECT_EQ(c.b < c.a, c.greater) << c.a.universe << " vs " << c.b.universe;
+        EXPECT_EQ(c.a == c.b, !c.less && !c.greater);
+    }
 }
 
 TEST(CIPAddrText, ParsesBothForms)
