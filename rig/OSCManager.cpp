@@ -35,3 +35,15 @@ void OSCManager::setPort(uint16_t port)
 {
     m_port = port;
 }
+
+bool OSCManager::load(ShowFile* file, const QDomElement& parent)
+{
+    // Until the OSCInput element is read, a show only clears the port.
+    clear();
+    return true;
+}
+
+bool OSCManager::save(ShowFile* file, QDomElement& parent)
+{
+    return true;
+}

@@ -82,3 +82,15 @@ bool sACNOutput::patchPriority(uint16_t& priority) const
     priority = m_patch->priority();
     return true;
 }
+
+bool sACNOutput::load(ShowFile* file, const QDomElement& parent)
+{
+    // Until the rig elements are read, a show only empties the patch.
+    clearPatch();
+    return true;
+}
+
+bool sACNOutput::save(ShowFile* file, QDomElement& parent)
+{
+    return true;
+}

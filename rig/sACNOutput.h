@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ShowData.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -10,7 +12,7 @@ class Patch;
 // rig-input settings and the output interface address.  The output thread,
 // the sACN universes and the DMX control input are added with the rig output
 // itself; nothing here opens a socket yet.
-class sACNOutput
+class sACNOutput : public ShowData
 {
 public:
     sACNOutput();
@@ -30,6 +32,10 @@ public:
     virtual void rigInput(uint16_t& universe, uint16_t& port, uint8_t& layers) const;
     virtual void setRigInput(uint16_t universe, uint16_t port, uint8_t layers);
     virtual bool patchPriority(uint16_t& priority) const;
+
+    // The RigInput and RigOutput elements of a show file.
+    bool load(ShowFile* file, const QDomElement& parent) override;
+    bool save(ShowFile* file, QDomElement& parent) override;
 
     const QString& interfaceAddress() const { return m_interfaceAddress; }
 

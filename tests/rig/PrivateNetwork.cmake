@@ -1,0 +1,1 @@
+luma_add_test(NAME rig_private_network_test NETNS SOURCES PrivateNetworkTest.cpp)
