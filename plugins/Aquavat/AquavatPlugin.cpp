@@ -1,10 +1,10 @@
 #include "AquavatPlugin.h"
 
-#include "PluginBaseData.h"
+#include "AquavatPluginData.h"
 
 PluginBaseData* AquavatPlugin::newInstance()
 {
-    return new PluginBaseData(WorldScale);
+    return new AquavatPluginData(WorldScale);
 }
 
 QString AquavatPlugin::textureFileName() const

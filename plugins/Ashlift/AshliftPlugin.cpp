@@ -1,10 +1,10 @@
 #include "AshliftPlugin.h"
 
-#include "PluginBaseData.h"
+#include "AshliftPluginData.h"
 
 PluginBaseData* AshliftPlugin::newInstance()
 {
-    return new PluginBaseData(WorldScale);
+    return new AshliftPluginData(WorldScale);
 }
 
 QString AshliftPlugin::textureFileName() const

@@ -1,10 +1,10 @@
 #include "DazivaPlugin.h"
 
-#include "PluginBaseData.h"
+#include "DazivaPluginData.h"
 
 PluginBaseData* DazivaPlugin::newInstance()
 {
-    return new PluginBaseData(WorldScale);
+    return new DazivaPluginData(WorldScale);
 }
 
 QString DazivaPlugin::textureFileName() const

@@ -1,10 +1,10 @@
 #include "DedodPlugin.h"
 
-#include "PluginBaseData.h"
+#include "DedodPluginData.h"
 
 PluginBaseData* DedodPlugin::newInstance()
 {
-    return new PluginBaseData(WorldScale);
+    return new DedodPluginData(WorldScale);
 }
 
 QString DedodPlugin::textureFileName() const

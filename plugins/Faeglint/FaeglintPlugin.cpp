@@ -1,10 +1,10 @@
 #include "FaeglintPlugin.h"
 
-#include "PluginBaseData.h"
+#include "FaeglintPluginData.h"
 
 PluginBaseData* FaeglintPlugin::newInstance()
 {
-    return new PluginBaseData(WorldScale);
+    return new FaeglintPluginData(WorldScale);
 }
 
 QString FaeglintPlugin::textureFileName() const

@@ -1,10 +1,10 @@
 #include "PulzoPlugin.h"
 
-#include "PluginBaseData.h"
+#include "PulzoPluginData.h"
 
 PluginBaseData* PulzoPlugin::newInstance()
 {
-    return new PluginBaseData(WorldScale);
+    return new PulzoPluginData(WorldScale);
 }
 
 QString PulzoPlugin::textureFileName() const

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 using PluginMath::sColor;
@@ -211,9 +212,24 @@ void Emitter2D::update(int ms)
         m_emitAccumulator += dt;
         // The interval is spent even when the pool is exhausted, so a full pool
         // does not build up a burst for later.
+        // Each pass emits one particle, and no more can be emitted than the
+        // pool holds: the loop is bounded however small the interval is.
+        std::size_t budget = m_free.size();
         while (m_emitAccumulator > m_emitInterval) {
+            const float next = m_emitAccumulator - m_emitInterval;
+            if (budget == 0 || next == m_emitAccumulator) {
+                // The pool is spent, or the interval is below the
+                // accumulator's precision (so more intervals have passed than
+                // the pool could serve): emit what is left and drop the whole
+                // intervals at once.
+                for (; budget > 0; --budget)
+                    emit();
+                dropWholeIntervals();
+                break;
+            }
             emit();
-            m_emitAccumulator -= m_emitInterval;
+            --budget;
+            m_emitAccumulator = next;
         }
     }
 
@@ -329,6 +345,14 @@ void Emitter2D::initParticle(Particle2D* particle)
 Particle2D* Emitter2D::createParticle()
 {
     return new Particle2D();
+}
+
+void Emitter2D::dropWholeIntervals()
+{
+    // What the one-by-one subtraction leaves: a remainder in (0, interval],
+    // the interval itself when the accumulator is an exact multiple.
+    const float rest = std::fmod(m_emitAccumulator, m_emitInterval);
+    m_emitAccumulator = rest > 0.0f ? rest : m_emitInterval;
 }
 
 std::list<Particle2D*>::iterator Emitter2D::recycle(std::list<Particle2D*>::iterator active)

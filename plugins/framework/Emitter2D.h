@@ -77,6 +77,8 @@ public:
     bool hasArrays() const { return m_vertices != nullptr; }
 
 protected:
+    // Leaves the accumulator where subtracting whole intervals one by one would.
+    void dropWholeIntervals();
     // Moves an active particle to the end of the pool without allocating;
     // returns the iterator after it.
     std::list<Particle2D*>::iterator recycle(std::list<Particle2D*>::iterator active);

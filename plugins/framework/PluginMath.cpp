@@ -83,6 +83,26 @@ sColor blend(const sColor& c0, const sColor& c1, float t)
                   blendByte(c0.green, c1.green, t), blendByte(c0.blue, c1.blue, t));
 }
 
+std::uint8_t scaleByte(std::uint8_t c, float s)
+{
+    const float v = c * s;
+    if (!(v > 0.0f))
+        return 0;
+    if (v >= 255.0f)
+        return 255;
+    return static_cast<std::uint8_t>(v);
+}
+
+std::uint8_t roundScaleByte(std::uint8_t c, float s)
+{
+    const int v = round(c * s);
+    if (v <= 0)
+        return 0;
+    if (v >= 255)
+        return 255;
+    return static_cast<std::uint8_t>(v);
+}
+
 sColor randomColor(const sColor& c0, const sColor& c1)
 {
     const float t = random(0.0f, 1.0f);

@@ -37,6 +37,12 @@ float random(float a, float b);
 
 // Each byte: truncate(t * c1 + (1 - t) * c0 + 0.5).
 sColor blend(const sColor& c0, const sColor& c1, float t);
+// truncate(c * s), kept within a byte (NaN gives 0): a colour byte scaled by
+// the intensity.
+std::uint8_t scaleByte(std::uint8_t c, float s);
+// round(c * s) within a byte, halves away from zero.
+std::uint8_t roundScaleByte(std::uint8_t c, float s);
+
 // A blend at a random t (one draw).
 sColor randomColor(const sColor& c0, const sColor& c1);
 
