@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "Emitter2D.h"
@@ -172,6 +173,37 @@ TEST_F(EmitterTest, AnExhaustedPoolStillDrainsTheAccumulator)
     emitter.update(95);
     EXPECT_EQ(emitter.activeCount(), 4u);
     EXPECT_LE(emitter.emitAccumulator(), 0.01f + 1e-6f);
+}
+
+// Intervals far below what the accumulator can resolve used to spin forever:
+// subtracting them left the accumulator unchanged. Every update must finish,
+// emit at most the pool, and leave less than one interval behind.
+TEST_F(EmitterTest, AnyPositiveIntervalFinishesWithABoundedEmission)
+{
+    struct Case
+    {
+        float interval;
+        int ms;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1e-6f, 1000, "resolvable, far more intervals than particles"},
+        {1e-9f, 1000, "below the accumulator's precision"},
+        {1e-30f, 16, "tiny"},
+        {std::numeric_limits<float>::denorm_min(), 16, "smallest positive"},
+    };
+    for (const Case& c : cases) {
+        emitter.clear();
+        emitter.setEmitInterval(c.interval);
+        emitter.update(c.ms);
+        EXPECT_EQ(emitter.activeCount(), 4u) << c.what;
+        EXPECT_GT(emitter.emitAccumulator(), 0.0f) << c.what;
+        EXPECT_LE(emitter.emitAccumulator(), c.interval) << c.what;
+        // A full pool keeps draining.
+        emitter.update(c.ms);
+        EXPECT_EQ(emitter.activeCount(), 4u) << c.what;
+        EXPECT_LE(emitter.emitAccumulator(), c.interval) << c.what;
+    }
 }
 
 TEST_F(EmitterTest, DeadParticlesReturnInTheSameUpdateAndAreReusedInOrderOfDeath)
