@@ -23,3 +23,7 @@ luma_add_test(NAME effect_draw_test GL NO_GTEST_MAIN
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/EffectDrawTest.cpp ${CMAKE_CURRENT_LIST_DIR}/EffectTouch.h
   LIBS luma_effect_aquavat luma_effect_ashlift luma_effect_daziva luma_effect_dedod luma_effect_faeglint
        luma_effect_pulzo Qt5::Gui)
+luma_add_test(NAME effect_texture_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/EffectTextureTest.cpp
+  LIBS luma_effect_aquavat luma_effect_ashlift luma_effect_daziva luma_effect_dedod luma_effect_faeglint
+       luma_effect_pulzo Qt5::Gui)
