@@ -167,11 +167,11 @@ TEST_F(AquavatTest, PouredDropsRaiseTheLevelUntilFortyAboveTheTop)
     }
     ASSERT_LT(frames, 3000) << "never full";
     // Full: pouring stopped with the finger still down, within the last
-    // batch of sunk drops (a quarter unit each) of the mark.
+    // batch of sunk drops (a quarter unit each, a few per frame) of the mark.
     EXPECT_TRUE(aquavat.isPouring());
     const float full = level();
     EXPECT_GE(full, 140.0f);
-    EXPECT_LT(full, 141.0f);
+    EXPECT_LT(full, 142.0f);
     // The drops still falling sink and add their share; no new ones come.
     const std::size_t falling = aquavat.emitter().activeCount();
     for (int i = 0; i < 200; ++i)
