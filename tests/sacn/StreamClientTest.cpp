@@ -605,3 +605,31 @@ TEST_F(StreamClientTest, EndedUniverseIsLeftHoweverOftenItWasListened)
     client.endUniverse(kUniverse);
     EXPECT_EQ(users(), 0);
 }
+
+// Shut-down and listening may come from different threads of the owner: no
+// socket or receive thread may be made after the shut-down took them.
+TEST(StreamClientFactory, ListenAfterOrDuringShutdownLeavesNothingBehind)
+{
+    FakeSocketServ serv;
+    serv.addInterface(0x7F000001u);
+    Recorder target;
+    IWinStreamACNCli* c = createStreamClient();
+    ASSERT_TRUE(c->startup(&serv, &target, 0, IStreamACNCli::kModeBoth));
+    c->shutdown();
+    EXPECT_FALSE(c->listenUniverse(1, nullptr, 0));
+    EXPECT_TRUE(serv.sockets.empty());
+    destroyStreamClient(c);
+
+    for (int round = 0; round < 50; ++round) {
+        c = createStreamClient();
+        ASSERT_TRUE(c->startup(&serv, &target, 0, IStreamACNCli::kModeBoth));
+        auto listening = std::async(std::launch::async, [c] {
+            for (uint16_t u = 1; u <= 40; ++u)
+                c->listenUniverse(u, nullptr, 0);
+        });
+        c->shutdown();
+        listening.get();
+        destroyStreamClient(c);
+        EXPECT_TRUE(serv.sockets.empty()) << "round " << round;
+    }
+}
