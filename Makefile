@@ -1,8 +1,14 @@
 # make run   - install what is missing, build, run the program (under Xvfb when there is no display)
 # make test  - install what is missing, build with sanitizers, run every test
+# make tsan  - build with ThreadSanitizer, run the transport and the engine tests
+# make tsan-transport - the same for the transport tests only (what CI runs)
 JOBS ?= $(shell nproc)
 BUILD ?= build
 TEST_BUILD ?= build-test
+TSAN_BUILD ?= build-tsan
+# Any report fails the test; both stacks of a lock-order inversion are shown.
+TSAN_OPTIONS ?= halt_on_error=1 second_deadlock_stack=1
+export TSAN_OPTIONS
 
 # Debian packages the build, the tests and their network peers need.
 DEPS = build-essential cmake pkg-config git \
@@ -12,7 +18,7 @@ DEPS = build-essential cmake pkg-config git \
        xvfb xauth fonts-dejavu-core \
        iproute2 util-linux tshark ola
 
-.PHONY: all deps build build-test run test clean
+.PHONY: all deps build build-test run test tsan tsan-configure tsan-transport clean
 
 all: build
 
@@ -47,5 +53,18 @@ run: build
 test: build-test
 	cd $(TEST_BUILD) && ctest -j $(JOBS) --output-on-failure
 
+tsan-configure: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLUMA_TSAN=ON -DLUMA_TESTS=ON -DLUMA_BENCH=OFF
+
+# ctest run inside a test folder of the build runs that folder's tests only.
+tsan: tsan-configure
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD)/tests/sacn && ctest -j $(JOBS) --output-on-failure
+	cd $(TSAN_BUILD)/tests/engine && ctest -j $(JOBS) --output-on-failure
+
+tsan-transport: tsan-configure
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target sacn_tests
+	cd $(TSAN_BUILD)/tests/sacn && ctest -j $(JOBS) --output-on-failure
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(TSAN_BUILD)
