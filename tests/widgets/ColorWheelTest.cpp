@@ -247,3 +247,43 @@ TEST(ColorWheelImagesTest, MissingWheelImageBuildsNothingAndDrawsOnlyTheCrossHai
 }
 
 } // namespace
+
+namespace {
+
+// The painted wheel of the program's assets: a pick anywhere on the disc must
+// give the colour of the image's pixel under the pointer.
+TEST(ColorWheelAssetTest, PickMatchesThePaintedPixelUnderThePointer)
+{
+    const QString path = QStringLiteral(LUMA_ASSETS_DIR "/images/ColorWheel.png");
+    const QImage image(path);
+    ASSERT_FALSE(image.isNull()) << path.toStdString();
+    ColorWheel wheel(path);
+    wheel.resize(wheel.sizeHint());
+    wheel.setColor(sARGB(255, 255, 255, 255));
+    const QPoint origin = wheel.imageRect().topLeft();
+    int compared = 0;
+    for (int y = 0; y < image.height(); y += 5) {
+        for (int x = 0; x < image.width(); x += 5) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() != 255)
+                continue; // the antialiased rim and the outside
+            wheel.pickAt(origin + QPoint(x, y));
+            const sARGB c = wheel.color();
+            ASSERT_EQ(QColor(c.red, c.green, c.blue), pixel.toRgb()) << "at " << x << "," << y;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 1000);
+
+    // And the marker of a colour set from outside sits on a pixel of that colour's hue.
+    wheel.setColor(sARGB(255, 0, 128, 255));
+    const QPoint m = wheel.marker() - origin;
+    const QColor under = image.pixelColor(m);
+    int hue = 0;
+    std::uint8_t saturation = 0;
+    GlimUtils::rgbToHueSaturation(sRGB(under.red(), under.green(), under.blue()), hue, saturation);
+    EXPECT_NEAR(hue, 210, 2);
+    EXPECT_NEAR(saturation, 255, 3);
+}
+
+} // namespace

@@ -178,4 +178,24 @@ TEST(NumberEntryTest, DigitCountInSinglePrecision)
     }
 }
 
+TEST(NumberEntryTest, KeypadWithoutItsImageStillWorks)
+{
+    QTemporaryDir dir;
+    NumberPopupContent::setKeyImagePath(dir.filePath("missing.png"));
+    QWidget window;
+    window.setGeometry(100, 100, 200, 100);
+    NumberEntry entry(PopupWindow::SideBelow, &window);
+    entry.setGeometry(10, 10, 60, 20);
+    window.show();
+    entry.setRange({0, 9});
+    pointer::press(entry.button(), {2, 2});
+    pointer::release(entry.button(), {2, 2});
+    ASSERT_NE(entry.popup(), nullptr);
+    EXPECT_EQ(entry.popup()->content()->key(0)->size(), QSize(0, 0));
+    widgettest::render(*entry.popup()->content());
+    emit entry.popup()->numberSelected(NumberPopupContent::Number5);
+    entry.popup()->hide();
+    EXPECT_EQ(entry.value(), 5);
+}
+
 } // namespace

@@ -174,3 +174,25 @@ TEST_F(SliderFixture, MissingImagesPaintWithoutAFrame)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SliderAssetTest, PaintsFromTheProgramsImages)
+{
+    const QString images = QStringLiteral(LUMA_ASSETS_DIR "/images/");
+    Slider s(SliderRate, 0.5f, images + "SliderRate.png", images + "SliderRateHandle.png",
+             images + "DigitsSmall.png", QColor(66, 70, 73, 255));
+    s.resize(s.width(), 300);
+    EXPECT_EQ(s.width(), 80);
+    EXPECT_EQ(s.topMargin(), 24);
+    const QImage image = widgettest::render(s);
+    // Fill from y 141 to 258 between x 19 and 59: the bar's blue inside it, nothing above its cap.
+    const QColor inside = image.pixelColor(40, 200);
+    EXPECT_GT(inside.alpha(), 0);
+    EXPECT_GT(inside.blue(), inside.red());
+    EXPECT_EQ(image.pixelColor(40, 60).alpha(), 0);
+    s.setValueQuiet(0.0f);
+    EXPECT_EQ(widgettest::render(s).pixelColor(40, 200).alpha(), 0);
+}
+
+} // namespace
