@@ -1,5 +1,6 @@
 // The images the program loads, as the build paints them beside the program.
 #include "GlimUtils.h"
+#include "ImageGenerator.h"
 #include "WidgetImagePainters.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSize>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <vector>
@@ -258,4 +260,32 @@ TEST(ImageAssets, SliderFramesTileAlongTheirRepeatedParts)
         EXPECT_EQ(qAlpha(bar.pixel(w / 2, h / 2)), 255);
         EXPECT_LT(qAlpha(bar.pixel(0, h / 2)), 40);
     }
+}
+
+TEST(ImageAssets, TheWidgetKindsRefuseArgumentsThatBreakTheirLayout)
+{
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const char* bad[] = {
+        "a.png color-wheel 201 201",              // odd side: no pixel at the centre
+        "a.png color-wheel 200 100",              // not square
+        "a.png digits-small 170 24",              // narrower than the last cell
+        "a.png digits-small 177 20",              // lower than the cells
+        "a.png slider-bar 30 80 #ffffff",         // no room between the side columns
+        "a.png slider-bar 80 80 white",           // bad colour
+        "a.png icon 48 48 nosuchglyph #ffffff",   // unknown glyph
+        "a.png icon 48 48 play #ffffff velvet",   // unknown plate
+        "a.png lamp-mode 64 64 rgb 8",            // only 16-bit variants
+        "a.png address-mode 48 48 XX ZZ H",       // unknown corner
+        "a.png address-mode 48 48 TL ZZ",         // missing direction
+        "a.png bar 100 10 wave #000000 #ffffff",  // unknown bar style
+        "a.png trash 40 40 can",                  // neither bin nor lid
+        "a.png logo 256 128 shiny",               // neither plain nor glow
+    };
+    for (const char* line : bad) {
+        ImageGenerator generator;
+        EXPECT_FALSE(generator.generateLine(QString::fromLatin1(line), out.path())) << line;
+        EXPECT_EQ(generator.written(), 0) << line;
+    }
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
 }
