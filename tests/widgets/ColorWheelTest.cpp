@@ -246,6 +246,30 @@ TEST(ColorWheelImagesTest, MissingWheelImageBuildsNothingAndDrawsOnlyTheCrossHai
     widgettest::render(wheel);
 }
 
+TEST(ColorWheelImagesTest, PopupFromAnEmptyImagesFolderStillReportsColours)
+{
+    QTemporaryDir dir;
+    sImagePathSix images;
+    images.path1 = dir.filePath("ColorWheel.png");
+    images.path2 = dir.filePath("SliderBrightness.png");
+    images.path3 = dir.filePath("SliderIntensityHandle.png");
+    images.path4 = dir.filePath("SliderAlpha.png");
+    images.path5 = dir.filePath("SliderAlphaHandle.png");
+    images.path6 = dir.filePath("DigitsSmall.png");
+    QWidget owner;
+    owner.setGeometry(50, 50, 100, 50);
+    owner.show();
+    ColorPopup popup(images, PopupWindow::SideBelow, &owner);
+    QSignalSpy spy(&popup, &ColorPopup::colorChanged);
+    popup.setColor(sARGB(255, 10, 20, 30));
+    popup.show();
+    widgettest::render(popup);
+    popup.content()->opacitySlider()->setValue(0.0f, true);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(lastColour(spy), sARGB(0, 10, 20, 30));
+    popup.hide();
+}
+
 } // namespace
 
 namespace {

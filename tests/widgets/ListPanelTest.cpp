@@ -131,6 +131,20 @@ TEST_F(ListFixture, ScrollTapAndItemDragAreToldApart)
     }
 }
 
+TEST_F(ListFixture, ColumnItemIsDraggedOutSideways)
+{
+    make(ListPanel::Vertical, 0, 3);
+    pointer::press(list.get(), cellCentre(2));
+    clock.step(10);
+    pointer::move(list.get(), {60 + 20, 125}); // 20 px beyond the right edge: not yet
+    EXPECT_TRUE(events.empty());
+    pointer::move(list.get(), {60 + 21, 125});
+    pointer::move(list.get(), {-40, 125});
+    pointer::release(list.get(), {-40, 125});
+    EXPECT_EQ(events, Events({"drag2"}));
+    EXPECT_TRUE(selection().empty());
+}
+
 TEST_F(ListFixture, NegativeIndicesAreRefused)
 {
     list->setItemSelected(1, true);

@@ -208,6 +208,40 @@ TEST_F(PanelFixture, WheelAddsInOneDirectionAndReplacesOnReversal)
     EXPECT_LT(panel->offset().y(), -400.0f);
 }
 
+TEST_F(PanelFixture, WheelPastTheTopBrakesThenSpringsBackAndRests)
+{
+    panel->setOffset(QVector2D(0, -10));
+    pointer::wheel(panel.get(), {50, 50}, 240); // 0.5 px/ms towards the top edge
+    int ticks = 0;
+    float highest = panel->offset().y();
+    while (panel->isScrolling() && ticks < 3000) {
+        step(10);
+        highest = std::max(highest, panel->offset().y());
+        ++ticks;
+    }
+    EXPECT_GT(highest, 0.5f);                 // it did overshoot
+    EXPECT_FALSE(panel->isWheelScrolling()); // cleared once it moved away from the range
+    EXPECT_FALSE(panel->isScrolling());
+    EXPECT_LT(std::fabs(panel->offset().y()), ScrollPanel::EdgeTolerance);
+}
+
+TEST_F(PanelFixture, HidingStopsTheMotionAndShowingSettlesIt)
+{
+    panel->setOffset(QVector2D(0, 60)); // pulled past the top
+    panel->show();
+    ASSERT_TRUE(panel->isScrolling());
+    pointer::wheel(panel.get(), {50, 50}, -120);
+    const QVector2D speed = panel->velocity();
+    panel->hide();
+    EXPECT_FALSE(panel->isScrolling());
+    EXPECT_EQ(panel->velocity(), speed); // kept while hidden
+    panel->show();
+    EXPECT_EQ(panel->velocity(), QVector2D(0, 0));
+    EXPECT_TRUE(panel->isScrolling()); // the spring brings it back
+    runToRest(2000);
+    EXPECT_LT(std::fabs(panel->offset().y()), ScrollPanel::EdgeTolerance);
+}
+
 struct AutoCase
 {
     const char* name;
