@@ -3,6 +3,7 @@
 #include "OSCLayer.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -130,20 +131,122 @@ private:
     bool& m_inside;
 };
 
-bool isWellFormedBundleAt(const osc::ReceivedBundle& bundle, int depth)
+// The OSC library trusts the sizes inside a bundle: an element size that is
+// negative walks backwards (or in place, for ever).  So every packet is first
+// checked here against its own bytes, and the library only ever parses what
+// passed.
+std::uint32_t readBigEndian32(const char* p)
 {
-    if (depth > kMaxBundleDepth)
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return (std::uint32_t(u[0]) << 24) | (std::uint32_t(u[1]) << 16) | (std::uint32_t(u[2]) << 8) | u[3];
+}
+
+constexpr std::size_t kOscAlign = 4;
+
+std::size_t roundUp4(std::size_t n)
+{
+    return (n + kOscAlign - 1) & ~(kOscAlign - 1);
+}
+
+// The length of a zero-terminated, zero-padded OSC string at p, or 0 when
+// its end is not inside the available bytes.
+std::size_t paddedStringLength(const char* p, std::size_t available)
+{
+    const void* end = std::memchr(p, 0, available);
+    if (!end)
+        return 0;
+    const std::size_t length = roundUp4(std::size_t(static_cast<const char*>(end) - p) + 1);
+    return length <= available ? length : 0;
+}
+
+bool isWellFormedMessage(const char* p, std::size_t size)
+{
+    std::size_t pos = paddedStringLength(p, size);
+    if (pos == 0)
         return false;
-    for (auto i = bundle.ElementsBegin(); i != bundle.ElementsEnd(); ++i) {
-        if (i->IsBundle()) {
-            if (!isWellFormedBundleAt(osc::ReceivedBundle(*i), depth + 1))
+    if (pos == size)
+        return true; // an address without arguments
+    if (p[pos] != ',')
+        return false;
+    const std::size_t tagsLength = paddedStringLength(p + pos, size - pos);
+    if (tagsLength == 0)
+        return false;
+    const char* tag = p + pos + 1;
+    pos += tagsLength;
+    for (; *tag; ++tag) {
+        std::size_t need = 0;
+        switch (*tag) {
+        case osc::INT32_TYPE_TAG:
+        case osc::FLOAT_TYPE_TAG:
+        case osc::CHAR_TYPE_TAG:
+        case osc::RGBA_COLOR_TYPE_TAG:
+        case osc::MIDI_MESSAGE_TYPE_TAG: need = 4; break;
+        case osc::INT64_TYPE_TAG:
+        case osc::TIME_TAG_TYPE_TAG:
+        case osc::DOUBLE_TYPE_TAG: need = 8; break;
+        case osc::TRUE_TYPE_TAG:
+        case osc::FALSE_TYPE_TAG:
+        case osc::NIL_TYPE_TAG:
+        case osc::INFINITUM_TYPE_TAG:
+        case osc::ARRAY_BEGIN_TYPE_TAG:
+        case osc::ARRAY_END_TYPE_TAG: need = 0; break;
+        case osc::STRING_TYPE_TAG:
+        case osc::SYMBOL_TYPE_TAG:
+            need = pos < size ? paddedStringLength(p + pos, size - pos) : 0;
+            if (need == 0)
                 return false;
-        } else {
-            osc::ReceivedMessage message(*i);
-            (void)message;
+            break;
+        case osc::BLOB_TYPE_TAG: {
+            if (size - pos < kOscAlign)
+                return false;
+            const std::size_t blob = readBigEndian32(p + pos);
+            if (blob > size - pos - kOscAlign)
+                return false;
+            need = kOscAlign + roundUp4(blob);
+            break;
         }
+        default: return false;
+        }
+        if (need > size - pos)
+            return false;
+        pos += need;
     }
     return true;
+}
+
+const char kBundleHeader[] = "#bundle"; // with its terminator: 8 bytes
+constexpr std::size_t kBundleHeaderSize = sizeof(kBundleHeader) + 8; // header and time tag
+
+bool isWellFormedElement(const char* p, std::size_t size, int depth);
+
+bool isWellFormedBundle(const char* p, std::size_t size, int depth)
+{
+    if (depth > kMaxBundleDepth || size < kBundleHeaderSize)
+        return false;
+    if (std::memcmp(p, kBundleHeader, sizeof(kBundleHeader)) != 0)
+        return false;
+    std::size_t pos = kBundleHeaderSize;
+    while (pos < size) {
+        if (size - pos < kOscAlign)
+            return false;
+        const std::size_t element = readBigEndian32(p + pos);
+        pos += kOscAlign;
+        if (element == 0 || element % kOscAlign != 0 || element > size - pos)
+            return false;
+        if (!isWellFormedElement(p + pos, element, depth + 1))
+            return false;
+        pos += element;
+    }
+    return true;
+}
+
+bool isWellFormedElement(const char* p, std::size_t size, int depth)
+{
+    if (size == 0 || size % kOscAlign != 0)
+        return false;
+    if (p[0] == '#')
+        return isWellFormedBundle(p, size, depth);
+    return isWellFormedMessage(p, size);
 }
 
 } // namespace
@@ -183,21 +286,7 @@ void OSCInterface::ProcessPacket(const char* data, int size, const IpEndpointNam
 
 bool OSCInterface::isWellFormed(const char* data, int size)
 {
-    try {
-        osc::ReceivedPacket packet(data, static_cast<osc::osc_bundle_element_size_t>(size));
-        if (packet.IsBundle())
-            return isWellFormedBundle(osc::ReceivedBundle(packet));
-        osc::ReceivedMessage message(packet);
-        (void)message;
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-bool OSCInterface::isWellFormedBundle(const osc::ReceivedBundle& bundle)
-{
-    return isWellFormedBundleAt(bundle, 0);
+    return data && size > 0 && isWellFormedElement(data, std::size_t(size), 0);
 }
 
 void OSCInterface::ProcessBundle(const osc::ReceivedBundle& bundle, const IpEndpointName& remoteEndpoint)

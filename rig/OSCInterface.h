@@ -65,11 +65,13 @@ public:
     static const AddressMap& addressMap();
 
 private:
-    // Parses the whole packet, nested bundles included, without storing
-    // anything; a packet that fails anywhere is dropped before any of its
-    // messages takes effect.
+public:
+    // Checks the whole packet, nested bundles included, against its own
+    // bytes before anything is parsed or stored: a packet that fails
+    // anywhere is dropped before any of its messages takes effect.
     static bool isWellFormed(const char* data, int size);
-    static bool isWellFormedBundle(const osc::ReceivedBundle& bundle);
+
+private:
 
     Mutex m_lock;
     OSCGlobal m_global;
