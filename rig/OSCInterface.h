@@ -64,15 +64,12 @@ public:
     // Every address the input answers, exact and case-sensitive.
     static const AddressMap& addressMap();
 
-private:
-public:
     // Checks the whole packet, nested bundles included, against its own
     // bytes before anything is parsed or stored: a packet that fails
     // anywhere is dropped before any of its messages takes effect.
     static bool isWellFormed(const char* data, int size);
 
 private:
-
     Mutex m_lock;
     OSCGlobal m_global;
     OSCLayer** m_layers = nullptr;

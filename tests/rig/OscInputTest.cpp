@@ -385,6 +385,54 @@ TEST_F(OscInputTest, AFlushSeesAllOfABundleOrNone)
     EXPECT_GT(flushes, 0);
 }
 
+TEST(OscPacketCheck, AcceptsWhatTheParserCanWalkAndNothingElse)
+{
+    const auto bytes = [](std::initializer_list<int> b) {
+        std::vector<char> v;
+        for (int c : b)
+            v.push_back(char(c));
+        return v;
+    };
+    const std::vector<char> header = {'#', 'b', 'u', 'n', 'd', 'l', 'e', 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    const auto bundleOf = [&](std::vector<char> sizeField, const std::vector<char>& element) {
+        std::vector<char> b = header;
+        b.insert(b.end(), sizeField.begin(), sizeField.end());
+        b.insert(b.end(), element.begin(), element.end());
+        return b;
+    };
+    const std::vector<char> rate = Packet::message("/layer/1/rate", 0.5f); // 24 bytes
+    std::vector<char> blob = Packet::message("/a", osc::Blob("abcd", 4));
+    std::vector<char> longBlob = blob;
+    longBlob[longBlob.size() - 8 + 3] = 8;
+
+    const struct
+    {
+        const char* what;
+        std::vector<char> packet;
+        bool ok;
+    } cases[] = {
+        {"message", rate, true},
+        {"address without type tags", bytes({'/', 'a', 0, 0}), true},
+        {"bundle of one message", bundleOf(bytes({0, 0, 0, 24}), rate), true},
+        {"empty bundle", header, true},
+        {"blob", blob, true},
+        {"address without its end", bytes({'/', 'a', 'b', 'c'}), false},
+        {"size not a multiple of four", bytes({'/', 'a', 0, 0, ',', 0}), false},
+        {"no comma before the type tags", bytes({'/', 'a', 0, 0, 'f', 0, 0, 0, 0, 0, 0, 0}), false},
+        {"argument missing", bytes({'/', 'a', 0, 0, ',', 'f', 0, 0}), false},
+        {"unknown type tag", bytes({'/', 'a', 0, 0, ',', 'q', 0, 0, 0, 0, 0, 0}), false},
+        {"blob longer than the packet", longBlob, false},
+        {"element size zero", bundleOf(bytes({0, 0, 0, 0}), rate), false},
+        {"negative element size", bundleOf(bytes({-1, -1, -1, -4}), rate), false},
+        {"element size past the end", bundleOf(bytes({0, 0, 0, 28}), rate), false},
+        {"element size not a multiple of four", bundleOf(bytes({0, 0, 0, 22}), rate), false},
+        {"bundle header cut short", std::vector<char>(header.begin(), header.begin() + 12), false},
+        {"nested element that is no bundle", bundleOf(bytes({0, 0, 0, 4}), bytes({'#', 'x', 0, 0})), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.ok, OSCInterface::isWellFormed(c.packet.data(), int(c.packet.size()))) << c.what;
+}
+
 TEST_F(OscInputTest, MalformedAndRandomPacketsChangeNothing)
 {
     std::vector<std::vector<char>> valid = {
