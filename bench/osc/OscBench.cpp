@@ -2,7 +2,7 @@
 // into commands, beside a plain recv loop of the same datagrams on the same
 // loopback, in the same run.  Run it inside a private network namespace whose
 // only interface is lo:
-//   tests/run_test.sh --netns -- build/bench/osc_bench [--seconds S]
+//   tests/run_test.sh --netns -- build/bench/osc_bench [--seconds S] [--senders N]
 #include "CommandMessage.h"
 #include "Engine.h"
 #include "OSCInputThread.h"
@@ -108,34 +108,46 @@ public:
     Blaster(const std::vector<std::vector<char>>& datagrams) : m_datagrams(datagrams) {}
     void start()
     {
-        m_thread = std::thread([this] {
+        for (int t = 0; t < s_senders; ++t)
+            m_threads.emplace_back([this, t] { send(std::size_t(t) * 977); });
+    }
+    std::uint64_t stop()
+    {
+        m_stop = true;
+        for (std::thread& t : m_threads)
+            t.join();
+        return m_sent;
+    }
+
+    static int s_senders;
+
+private:
+    void send(std::size_t first)
+    {
+        {
             const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
             sockaddr_in to{};
             to.sin_family = AF_INET;
             to.sin_port = htons(kPort);
             to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            std::size_t i = 0;
+            std::size_t i = first;
             while (!m_stop.load(std::memory_order_relaxed)) {
                 const std::vector<char>& d = m_datagrams[i++ % m_datagrams.size()];
                 if (::sendto(fd, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) > 0)
-                    ++m_sent;
+                    m_sent.fetch_add(1, std::memory_order_relaxed);
             }
             ::close(fd);
-        });
-    }
-    std::uint64_t stop()
-    {
-        m_stop = true;
-        m_thread.join();
-        return m_sent;
+        }
     }
 
-private:
     const std::vector<std::vector<char>>& m_datagrams;
-    std::thread m_thread;
+    std::vector<std::thread> m_threads;
     std::atomic<bool> m_stop{false};
-    std::uint64_t m_sent = 0;
+    std::atomic<std::uint64_t> m_sent{0};
 };
+
+// Enough senders that the receiving side, not the sending one, sets the pace.
+int Blaster::s_senders = 3;
 
 struct Figures
 {
@@ -237,13 +249,15 @@ int main(int argc, char** argv)
         const std::string a = argv[i];
         if (a == "--seconds" && i + 1 < argc) {
             seconds = std::atoi(argv[++i]);
+        } else if (a == "--senders" && i + 1 < argc) {
+            Blaster::s_senders = std::atoi(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: %s [--seconds S]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--seconds S] [--senders N]\n", argv[0]);
             return 2;
         }
     }
-    if (seconds < 1) {
-        std::fprintf(stderr, "seconds must be at least 1\n");
+    if (seconds < 1 || Blaster::s_senders < 1) {
+        std::fprintf(stderr, "seconds and senders must be at least 1\n");
         return 2;
     }
     if (!onlyLoopback()) {
@@ -261,8 +275,8 @@ int main(int argc, char** argv)
     const std::vector<std::vector<char>> datagrams = makeDatagrams();
 
     std::printf("OSC input bench: %d s per run, %d distinct datagrams (sliders, hues, FX, touch points) sent "
-                "round and round to 127.0.0.1:%u\n",
-                seconds, kDistinctDatagrams, kPort);
+                "round and round to 127.0.0.1:%u by %d sender threads\n",
+                seconds, kDistinctDatagrams, kPort, Blaster::s_senders);
     const Figures plain = plainReceive(datagrams, seconds);
     const Figures input = oscInput(datagrams, seconds, target);
     const Figures each = storeAndFlushEach(datagrams, seconds, target);
