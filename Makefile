@@ -16,7 +16,7 @@ DEPS = build-essential cmake pkg-config git \
        libgl1-mesa-dri libglx-mesa0 mesa-utils \
        googletest libgtest-dev libgmock-dev \
        xvfb xauth fonts-dejavu-core \
-       iproute2 util-linux tshark ola
+       iproute2 util-linux tshark ola liblo-tools
 
 .PHONY: all deps build build-test run test tsan tsan-configure tsan-transport clean
 
