@@ -69,15 +69,14 @@ public:
     {
         Engine* engine = Engine::instance();
         m_touchPad->closeVideoOutput();
-        engine->unloadPlugins();
-        m_touchPad->releaseGL();
-        engine->effectManager()->setTouchPadClient(nullptr);
         engine->notificationManager()->setScheduler(nullptr);
         engine->notificationManager()->unsubscribe(this);
         engine->storeSettings();
+        // The effects release their textures through the stage on the way out.
+        Engine::destroy();
+        m_touchPad->releaseGL();
         delete m_touchPad;
         m_touchPad = nullptr;
-        Engine::destroy();
     }
 
     void schedule() override
