@@ -62,6 +62,8 @@ TouchPad::TouchPad(const TouchPadImagePaths& paths, const QGLFormat& format, QWi
     if (engine)
         engine->effectManager()->offscreenSize(m_renderWidth, m_renderHeight);
     clampRenderSize();
+    // Effects chosen before the first frame take their viewport from here.
+    extentsOf(m_renderWidth, m_renderHeight, m_renderExtentX, m_renderExtentY);
 
     m_bindOptions = QGLContext::InvertedYBindOption | QGLContext::MipmapBindOption;
     if (!config || config->effectTextureSmoothing())
@@ -268,6 +270,7 @@ void TouchPad::updateOffscreenSize()
     if (Engine* engine = Engine::instance())
         engine->effectManager()->offscreenSize(m_renderWidth, m_renderHeight);
     clampRenderSize();
+    extentsOf(m_renderWidth, m_renderHeight, m_renderExtentX, m_renderExtentY);
     rebuildCapture();
     if (Engine* engine = Engine::instance())
         engine->effectManager()->setViewport(m_renderWidth, m_renderHeight, m_renderExtentX, m_renderExtentY);
@@ -420,6 +423,9 @@ void TouchPad::initializeGL()
     m_tileHeight = std::min(m_tileHeight, std::max(1, m_maxTextureSize));
     clampRenderSize();
     rebuildCapture();
+    // The limits may have shrunk the picture the effects were set up for.
+    if (Engine* engine = Engine::instance())
+        engine->effectManager()->setViewport(m_renderWidth, m_renderHeight, m_renderExtentX, m_renderExtentY);
     if (m_digits) {
         const QPixmap pixmap(m_digitsPath);
         if (!pixmap.isNull()) {

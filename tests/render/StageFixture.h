@@ -176,7 +176,10 @@ protected:
     // A stage of view size `view` showing an off-screen picture of `render`,
     // laid out as the stage panel does (bottom edges flush), shown, with its
     // first frame drawn and the shapes effect on layer 0.
-    void makeStage(const QSize& view, const QSize& render, const TouchPadImagePaths& paths = TouchPadImagePaths())
+    // With effectFirst the effect is chosen before the stage has drawn
+    // anything, and nothing else tells it the picture's size.
+    void makeStage(const QSize& view, const QSize& render, const TouchPadImagePaths& paths = TouchPadImagePaths(),
+                   bool effectFirst = false)
     {
         send(CommandMessage::createSetOffscreenSize(render.width(), render.height()));
         parent = new QWidget();
@@ -188,6 +191,8 @@ protected:
         stage->setAutoBufferSwap(false);
         stage->resizeToAspect(view);
         stage->move(0, view.height() - stage->height());
+        if (effectFirst)
+            send(CommandMessage::createSetEffectIndex(0));
         parent->show();
         waitExposed();
         // Software GL takes up the window's size at a buffer swap; frames
@@ -195,6 +200,8 @@ protected:
         stage->makeCurrent();
         stage->swapBuffers();
         frame();
+        if (effectFirst)
+            return;
         send(CommandMessage::createSetEffectIndex(0));
         stage->updateOffscreenSize();
         stage->resizeToAspect(view);

@@ -21,3 +21,8 @@ luma_add_test(NAME render_GeometryTest GL NO_GTEST_MAIN
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/GeometryTest.cpp ${CMAKE_CURRENT_SOURCE_DIR}/GuiMain.cpp
   LIBS luma_render)
 luma_add_test(NAME render_DigitsGLTest SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/DigitsGLTest.cpp LIBS luma_render)
+
+# The real program under the test's own X server with synthetic input.
+luma_add_script_test(NAME render_program_screenshots GL NETNS
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/program_screenshots.sh $<TARGET_FILE:lumaTile>)
+set_tests_properties(render_program_screenshots PROPERTIES SKIP_RETURN_CODE 77)

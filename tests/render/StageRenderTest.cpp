@@ -50,6 +50,17 @@ TEST_F(StageReadBackTest, PatchCellsAreThePictureBottomRowFirstWithBlackBars)
     }
 }
 
+TEST_F(StageReadBackTest, EffectChosenBeforeTheFirstFrameDrawsThePicture)
+{
+    // As at start-up: the effect is set up while the stage has no context
+    // yet, and no size change follows.
+    makeStage(kView, kPicture, TouchPadImagePaths(), true);
+    setBlank(false);
+    setPatch(2, 2);
+    frame();
+    EXPECT_TRUE(cellsNear(lastFrame(), {R, G, B, W}, 0));
+}
+
 TEST_F(StageReadBackTest, NoUsablePatchMeansNoReadBack)
 {
     makeStage(kView, kPicture);
