@@ -5,6 +5,7 @@
 #include "ShaderBuilder.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -117,6 +118,40 @@ TEST_F(StageReadBackTest, NoLampOutlinesWhenTheOverlayIsOff)
     sink.lamps = {0, 3};
     setPatch(4, 2);
     EXPECT_EQ(0, stage->outlineVertexCount());
+}
+
+TEST_F(StageReadBackTest, FramesPerSecondAreCountedOverWholeSecondsAndCapped)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TouchPadImagePaths paths;
+    paths.digits = dir.filePath(QStringLiteral("Digits.png"));
+    QImage atlas(256, 32, QImage::Format_ARGB32);
+    atlas.fill(Qt::white);
+    ASSERT_TRUE(atlas.save(paths.digits));
+    engine->configuration()->setDebugShowFPS(true);
+    makeStage(kView, kPicture, paths);
+    // A whole second closes the count of the frames drawn while setting up.
+    clockMs = 1000;
+    frame();
+
+    // 30 frames within the next 999 ms: the shown value stays.
+    const unsigned int before = stage->framesPerSecond();
+    for (int i = 0; i < 30; ++i) {
+        clockMs += 33;
+        frame();
+    }
+    EXPECT_EQ(before, stage->framesPerSecond());
+    clockMs = 2000;
+    frame();
+    EXPECT_EQ(31u, stage->framesPerSecond());
+
+    // 1000 frames in the next second: shown as 999.
+    for (int i = 0; i < 999; ++i)
+        frame();
+    clockMs = 3000;
+    frame();
+    EXPECT_EQ(999u, stage->framesPerSecond());
 }
 
 // ----------------------------------------------------------------- FX pass
