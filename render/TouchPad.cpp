@@ -778,6 +778,7 @@ void TouchPad::dropEvent(QDropEvent* event)
 
 void TouchPad::dropCommand(QDropEvent* event)
 {
+    event->ignore();
     if (!event->mimeData())
         return;
     CommandMessage* message = commandFromMimeData(event->mimeData());

@@ -27,6 +27,8 @@
 namespace {
 
 constexpr int kWarmUpFrames = 20;
+constexpr int kCaseWarmUpFrames = 5;
+constexpr int kRounds = 6;
 constexpr int kDefaultFrames = 120;
 constexpr int kPatchSide = 64;
 constexpr int kSizes[] = {256, 512, 1024};
@@ -70,24 +72,35 @@ double median(std::vector<double> values)
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
+struct Case
+{
+    std::string name;
+    std::function<void()> setUp;
+    std::function<void()> perFrame;
+    std::function<void()> tearDown;
+    std::vector<double> samples;
+};
+
 // Each frame is finished before the clock stops: software GL does its work
 // inside the calls, and a swap would otherwise hide the rest.
-double measure(TouchPad* stage, int frames, const std::function<void()>& perFrame)
+void sample(TouchPad* stage, Case& c, int warmUp, int frames)
 {
-    std::vector<double> ms;
     QElapsedTimer timer;
-    for (int i = 0; i < kWarmUpFrames + frames; ++i) {
-        if (perFrame)
-            perFrame();
+    if (c.setUp)
+        c.setUp();
+    for (int i = 0; i < warmUp + frames; ++i) {
+        if (c.perFrame)
+            c.perFrame();
         timer.start();
         stage->updateGL();
         stage->makeCurrent();
         glFinish();
         const double elapsed = double(timer.nsecsElapsed()) / 1.0e6;
-        if (i >= kWarmUpFrames)
-            ms.push_back(elapsed);
+        if (i >= warmUp)
+            c.samples.push_back(elapsed);
     }
-    return median(ms);
+    if (c.tearDown)
+        c.tearDown();
 }
 
 } // namespace
@@ -107,8 +120,8 @@ int main(int argc, char** argv)
     BenchSink sink;
     engine->effectManager()->setTouchPadClient(&host);
 
-    std::printf("stage bench: median ms per frame over %d frames (after %d warm-up), software GL\n", frames,
-                kWarmUpFrames);
+    std::printf("stage bench: median ms per frame over %d frames a case in %d interleaved rounds, software GL\n",
+                frames, kRounds);
     std::printf("%6s  %-28s %10s %8s\n", "size", "case", "ms/frame", "ratio");
 
     // One stage for every size, as in the program, so the effects' textures
@@ -138,45 +151,66 @@ int main(int argc, char** argv)
         stage->resizeToAspect(QSize(size, size));
         app.processEvents();
 
-        const auto row = [&](const std::string& name, double ms, double baseline) {
-            std::printf("%6d  %-28s %10.3f %8.2f\n", size, name.c_str(), ms, baseline > 0.0 ? ms / baseline : 0.0);
-            std::fflush(stdout);
-        };
-
-        send(CommandMessage::createEmpty(CommandMessage::SetEffect));
-        sink.side = 0;
-        stage->updateOutputScene();
-        const double empty = measure(stage, frames, nullptr);
-        row("empty stage (baseline)", empty, empty);
-
+        std::vector<Case> cases;
+        const auto noEffect = [] { send(CommandMessage::createEmpty(CommandMessage::SetEffect)); };
+        cases.push_back({"empty stage (baseline)", noEffect, nullptr, nullptr, {}});
         for (std::size_t p = 0; p < plugins.size(); ++p) {
-            send(CommandMessage::createSetEffectIndex(int(p)));
-            send(CommandMessage::createTouch(GlimUtils::sTouch(0, GlimUtils::sTouch::Pressed, 0.0f, 0.0f)));
-            const auto hold = [] {
-                send(CommandMessage::createTouch(GlimUtils::sTouch(0, GlimUtils::sTouch::Moved, 0.0f, 0.0f)));
-            };
-            const double ms = measure(stage, frames, hold);
-            send(CommandMessage::createTouch(GlimUtils::sTouch(0, GlimUtils::sTouch::Released, 0.0f, 0.0f)));
-            row(plugins[p]->name().section('/', 0, 0).toStdString() + " with a steady touch", ms, empty);
+            const int index = int(p);
+            cases.push_back({plugins[p]->name().section('/', 0, 0).toStdString() + " with a steady touch",
+                             [index] {
+                                 send(CommandMessage::createSetEffectIndex(index));
+                                 send(CommandMessage::createTouch(
+                                     GlimUtils::sTouch(0, GlimUtils::sTouch::Pressed, 0.0f, 0.0f)));
+                             },
+                             [] {
+                                 send(CommandMessage::createTouch(
+                                     GlimUtils::sTouch(0, GlimUtils::sTouch::Moved, 0.0f, 0.0f)));
+                             },
+                             [noEffect] {
+                                 send(CommandMessage::createTouch(
+                                     GlimUtils::sTouch(0, GlimUtils::sTouch::Released, 0.0f, 0.0f)));
+                                 noEffect();
+                             },
+                             {}});
         }
-        send(CommandMessage::createEmpty(CommandMessage::SetEffect));
+        cases.push_back({"full FX pass",
+                         [] {
+                             FxSettings fx;
+                             fx.blur = 0.5f;
+                             fx.contrast = 0.2f;
+                             fx.brightness = 0.1f;
+                             fx.transform.translate = GlimUtils::sPoint(0.01f, 0.0f);
+                             fx.transform.scale = GlimUtils::sPoint(0.99f, 0.99f);
+                             fx.transform.rotate = 1.0f;
+                             send(CommandMessage::createSetFx(fx));
+                         },
+                         nullptr, [] { send(CommandMessage::createSetFx(FxSettings())); }, {}});
+        cases.push_back({"64 x 64 patch read-back",
+                         [&] {
+                             sink.side = kPatchSide;
+                             stage->updateOutputScene();
+                         },
+                         nullptr,
+                         [&] {
+                             sink.side = 0;
+                             stage->updateOutputScene();
+                         },
+                         {}});
 
-        FxSettings fx;
-        fx.blur = 0.5f;
-        fx.contrast = 0.2f;
-        fx.brightness = 0.1f;
-        fx.transform.translate = GlimUtils::sPoint(0.01f, 0.0f);
-        fx.transform.scale = GlimUtils::sPoint(0.99f, 0.99f);
-        fx.transform.rotate = 1.0f;
-        send(CommandMessage::createSetFx(fx));
-        row("full FX pass", measure(stage, frames, nullptr), empty);
-        send(CommandMessage::createSetFx(FxSettings()));
-
-        sink.side = kPatchSide;
-        stage->updateOutputScene();
-        row("64 x 64 patch read-back", measure(stage, frames, nullptr), empty);
-        sink.side = 0;
-        stage->updateOutputScene();
+        // Rounds through every case, so that load on a shared machine
+        // weighs on the baseline as much as on the rest.
+        sample(stage, cases[0], kWarmUpFrames, 0);
+        const int perRound = std::max(1, frames / kRounds);
+        for (int round = 0; round < kRounds; ++round) {
+            for (Case& c : cases)
+                sample(stage, c, kCaseWarmUpFrames, perRound);
+        }
+        const double baseline = median(cases[0].samples);
+        for (const Case& c : cases) {
+            const double ms = median(c.samples);
+            std::printf("%6d  %-28s %10.3f %8.2f\n", size, c.name.c_str(), ms, baseline > 0.0 ? ms / baseline : 0.0);
+        }
+        std::fflush(stdout);
     }
 
     stage->closeVideoOutput();

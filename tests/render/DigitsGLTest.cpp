@@ -64,8 +64,9 @@ TEST(DigitsGL, NumbersAreCentredRightToLeftWithDegenerateRest)
             const float width = 30.0f * 8.0f * digits.glyph(c.shown[i]).width;
             EXPECT_NEAR(width, rightOf(vertices, i) - leftOf(vertices, i), 1e-4f);
             EXPECT_FLOAT_EQ(digits.glyph(c.shown[i]).texCoords[0], texCoords[i * 8]);
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_FLOAT_EQ(leftOf(vertices, i - 1), rightOf(vertices, i)) << "quads touch";
+            }
             total += width;
         }
         const unsigned int last = unsigned(c.shown.size()) - 1;

@@ -245,4 +245,12 @@ TEST_F(StageInputTest, DroppedEffectsRunAndClipsArmARecording)
     EXPECT_FALSE(dragAndDrop(CommandMessage::createFromIds(CommandMessage::TrackSelection, {1})));
     ASSERT_EQ(1u, stage->commands.size());
     EXPECT_EQ(CommandMessage::SetEffect, stage->commands[0]->type());
+
+    // Bytes that are no whole message under the program's format are refused.
+    QMimeData junk;
+    junk.setData(QStringLiteral("9700A017-EC3B-4f2a-AB5C-9CEE97C02D3F"), QByteArray("\x09\0\0\0\x01\0", 6));
+    QDragEnterEvent enter(QPoint(5, 20), Qt::CopyAction, &junk, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(true);
+    QCoreApplication::sendEvent(stage, &enter);
+    EXPECT_FALSE(enter.isAccepted());
 }

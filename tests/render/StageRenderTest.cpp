@@ -327,8 +327,9 @@ TEST_F(StageShaderFileTest, ReplacementFilesAreUsedAndBrokenOnesLeaveTheStageRun
             message = message.arg(paths.fragmentShader);
         const std::string expected = message.toStdString();
         EXPECT_NE(std::string::npos, output.find(expected)) << output;
-        if (expected.empty())
+        if (expected.empty()) {
             EXPECT_EQ(std::string::npos, output.find("failed")) << output;
+        }
 
         setPatch(2, 2);
         setBlank(false);
