@@ -141,25 +141,22 @@ float TouchPad::blurUniform(float blur)
     return 1.0f - std::sqrt(std::max(0.0f, 0.5f * blur + 0.5f));
 }
 
+int TouchPad::clampRenderSide(int side, int maxTextureSize, int maxViewportSide)
+{
+    side = std::max(1, side);
+    if (maxTextureSize > 0)
+        side = std::min(side, maxTextureSize);
+    if (maxViewportSide > 0)
+        side = std::min(side, maxViewportSide);
+    return side;
+}
+
 void TouchPad::clampRenderSize()
 {
     // A size from a settings or show file must not ask the driver for more
     // than it can hold or draw.
-    int maxWidth = 0;
-    int maxHeight = 0;
-    if (m_maxTextureSize > 0) {
-        maxWidth = maxHeight = m_maxTextureSize;
-        if (m_maxViewportWidth > 0)
-            maxWidth = std::min(maxWidth, m_maxViewportWidth);
-        if (m_maxViewportHeight > 0)
-            maxHeight = std::min(maxHeight, m_maxViewportHeight);
-    }
-    m_renderWidth = std::max(1, m_renderWidth);
-    m_renderHeight = std::max(1, m_renderHeight);
-    if (maxWidth > 0)
-        m_renderWidth = std::min(m_renderWidth, maxWidth);
-    if (maxHeight > 0)
-        m_renderHeight = std::min(m_renderHeight, maxHeight);
+    m_renderWidth = clampRenderSide(m_renderWidth, m_maxTextureSize, m_maxViewportWidth);
+    m_renderHeight = clampRenderSide(m_renderHeight, m_maxTextureSize, m_maxViewportHeight);
 }
 
 // ------------------------------------------------------------ operations

@@ -69,6 +69,10 @@ public:
 
     void layout() override;
 
+    // One side of the off-screen picture within 1 and what the driver can
+    // hold as a texture and draw as a viewport (limits of 0 are unknown).
+    static int clampRenderSide(int side, int maxTextureSize, int maxViewportSide);
+
     // 1 - sqrt(0.5 x blur + 0.5), never the root of a negative number.
     static float blurUniform(float blur);
 

@@ -230,6 +230,20 @@ TEST_F(StageFxTest, FeedbackTransformBlurContrastAndBrightnessChangeTheReadBack)
     }
 }
 
+TEST(StageLimits, RenderSideStaysWithinWhatTheDriverCanHoldAndDraw)
+{
+    const struct
+    {
+        int side, maxTexture, maxViewport, clamped;
+    } cases[] = {
+        {512, 16384, 16384, 512},  {100000, 16384, 16384, 16384}, {9000, 8192, 16384, 8192},
+        {9000, 16384, 4096, 4096}, {0, 16384, 16384, 1},          {-7, 16384, 16384, 1},
+        {3000, 0, 0, 3000}, // limits not known yet (no context)
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.clamped, TouchPad::clampRenderSide(c.side, c.maxTexture, c.maxViewport)) << c.side;
+}
+
 TEST(StageFxValues, BlurUniformAndContrastFactor)
 {
     const struct
