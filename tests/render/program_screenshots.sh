@@ -4,7 +4,7 @@
 # and compares screenshots of its window.
 #
 #  1. The stage is drawn: the settings turn the brightness up, so the
-#     picture area shows the FX pass's grey even where no effect draws.
+#     picture shows at least the FX pass's grey, between black bars.
 #  2. The effect moves: two screenshots taken while the finger keeps
 #     dragging differ inside the stage. While the effect libraries draw
 #     nothing at all, this part reports itself skipped (exit 77).
@@ -33,14 +33,18 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 cx=$((X + WIDTH / 2)); cy=$((Y + HEIGHT / 2))
 
 shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"; }
-pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
+rgb() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:; }
 
 shot still.png
-centre=$(pixel still.png $((WIDTH / 2)) $((HEIGHT / 2)))
-case "$centre" in
-  "srgb(63,63,63)"|"srgb(64,64,64)"|"srgb(65,65,65)"|"gray(63)"|"gray(64)"|"gray(65)"|"grey(64)") ;;
-  *) echo "the stage is not drawn through the FX pass: centre pixel $centre"; exit 1 ;;
-esac
+# Whatever the effect draws, brightness lifts every channel of the picture
+# to at least 64, while the bars beside the (square) picture stay black.
+centre=$(rgb still.png $((WIDTH / 2)) $((HEIGHT / 2)))
+bar=$(rgb still.png 10 $((HEIGHT / 2)))
+IFS=, read -r r g b <<<"$centre"
+if [ "$r" -lt 60 ] || [ "$g" -lt 60 ] || [ "$b" -lt 60 ] || [ "$bar" != "0,0,0" ]; then
+  echo "the stage is not drawn through the FX pass: centre $centre, bar $bar"
+  exit 1
+fi
 
 # A finger pressed at the centre and kept moving in a circle.
 xdotool mousemove "$cx" "$cy" mousedown 1
