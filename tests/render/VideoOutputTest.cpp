@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <GL/gl.h>
@@ -39,6 +40,12 @@ void drawPicture(TouchPadVideoOutput* video)
     video->draw();
     if (fx)
         video->endFX();
+}
+
+void pressAt(QWidget* widget, QPoint pos)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
 }
 
 bool same(const Rgb& a, const Rgb& b)
@@ -86,6 +93,12 @@ TEST_F(VideoOutputTest, FollowsTheFlagShowsThePictureAndClosingSwitchesItOff)
     const Rgb grey = pixelAt(video, 75, 25);
     EXPECT_NEAR(128, grey.r, 1);
     EXPECT_NEAR(128, grey.g, 1);
+
+    // Without icon images the corner offers nothing to click.
+    video->showIcon();
+    video->fadeStep(10);
+    pressAt(video, QPoint(199, 99));
+    EXPECT_EQ(TouchPadVideoOutput::Windowed, video->mode());
 
     // Closing it as a window manager would clears the flag.
     video->close();
@@ -145,4 +158,15 @@ TEST_F(VideoOutputTest, IconFadesInAndOutAndTheCursorHidesInFullScreen)
         EXPECT_EQ(TouchPadVideoOutput::Windowed, video->mode());
     }
     EXPECT_NE(Qt::BlankCursor, video->cursor().shape());
+
+    // A press on the visible icon in the bottom-right corner switches mode;
+    // one beside it does not.
+    video->showIcon();
+    video->fadeStep(10);
+    const QPoint corner(video->width() - 1, video->height() - 1);
+    pressAt(video, corner - QPoint(30, 0));
+    EXPECT_EQ(TouchPadVideoOutput::Windowed, video->mode());
+    pressAt(video, corner);
+    EXPECT_EQ(TouchPadVideoOutput::FullScreen, video->mode());
+    video->requestMode(TouchPadVideoOutput::Windowed);
 }
