@@ -27,21 +27,28 @@ trap cleanup EXIT
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^lumaTile$' | head -n1)
 [ -n "$window" ] || { echo "the program's window did not appear"; cat out.txt; exit 1; }
-sleep 2
+sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"
+shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"; }
+rgb() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:; }
 # The stage fills the stand-in window but for a one-pixel margin.
 cx=$((X + WIDTH / 2)); cy=$((Y + HEIGHT / 2))
 
-shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"; }
-rgb() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:; }
-
-shot still.png
 # Whatever the effect draws, brightness lifts every channel of the picture
-# to at least 64, while the bars beside the (square) picture stay black.
-centre=$(rgb still.png $((WIDTH / 2)) $((HEIGHT / 2)))
-bar=$(rgb still.png 10 $((HEIGHT / 2)))
-IFS=, read -r r g b <<<"$centre"
-if [ "$r" -lt 60 ] || [ "$g" -lt 60 ] || [ "$b" -lt 60 ] || [ "$bar" != "0,0,0" ]; then
+# to at least 64, while the bars beside the (square) picture stay black. A
+# loaded machine may take a while to show the first frames.
+drawn_stage() {
+  shot still.png
+  centre=$(rgb still.png $((WIDTH / 2)) $((HEIGHT / 2)))
+  bar=$(rgb still.png 10 $((HEIGHT / 2)))
+  IFS=, read -r r g b <<<"$centre"
+  [ "$r" -ge 60 ] && [ "$g" -ge 60 ] && [ "$b" -ge 60 ] && [ "$bar" = "0,0,0" ]
+}
+for _ in $(seq 1 20); do
+  drawn_stage && break
+  sleep 0.5
+done
+if ! drawn_stage; then
   echo "the stage is not drawn through the FX pass: centre $centre, bar $bar"
   exit 1
 fi
