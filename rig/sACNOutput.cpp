@@ -94,3 +94,7 @@ bool sACNOutput::save(ShowFile* file, QDomElement& parent)
 {
     return true;
 }
+
+void sACNOutput::pushFrame(const unsigned char*, std::size_t)
+{
+}

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 
 class Patch;
@@ -32,6 +33,9 @@ public:
     virtual void rigInput(uint16_t& universe, uint16_t& port, uint8_t& layers) const;
     virtual void setRigInput(uint16_t universe, uint16_t port, uint8_t layers);
     virtual bool patchPriority(uint16_t& priority) const;
+    // One read-back frame from the stage (RGB, bottom row first); copied
+    // before returning. Nothing consumes it until the output thread exists.
+    virtual void pushFrame(const unsigned char* rgb, std::size_t size);
 
     // The RigInput and RigOutput elements of a show file.
     bool load(ShowFile* file, const QDomElement& parent) override;

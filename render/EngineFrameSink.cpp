@@ -1,0 +1,44 @@
+#include "EngineFrameSink.h"
+
+#include "Engine.h"
+#include "Patch.h"
+
+namespace {
+
+const Patch* currentPatch()
+{
+    Engine* engine = Engine::instance();
+    return engine ? engine->sacnOutput()->patch() : nullptr;
+}
+
+} // namespace
+
+bool EngineFrameSink::patchSize(int& width, int& height) const
+{
+    const Patch* patch = currentPatch();
+    if (!patch)
+        return false;
+    width = patch->width();
+    height = patch->height();
+    return true;
+}
+
+void EngineFrameSink::lampPixelOffsets(std::vector<int>& offsets) const
+{
+    offsets.clear();
+    const Patch* patch = currentPatch();
+    if (!patch)
+        return;
+    for (const auto& universe : patch->universes()) {
+        if (!universe.second)
+            continue;
+        for (const auto& lamp : universe.second->lamps)
+            offsets.push_back(lamp.second.index);
+    }
+}
+
+void EngineFrameSink::pushFrame(const unsigned char* rgb, std::size_t size)
+{
+    if (Engine* engine = Engine::instance())
+        engine->sacnOutput()->pushFrame(rgb, size);
+}
