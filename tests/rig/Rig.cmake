@@ -1,0 +1,5 @@
+# The rig output and the DMX control input.  Model and conversion tests open
+# no sockets; everything that starts the output thread runs in a network
+# namespace of its own.
+luma_add_test(NAME rig_patch_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/PatchTest.cpp LIBS luma_rig luma_engine)
+luma_add_test(NAME rig_lamp_writer_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/LampWriterTest.cpp LIBS luma_rig luma_engine)
