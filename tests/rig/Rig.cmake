@@ -3,3 +3,6 @@
 # namespace of its own.
 luma_add_test(NAME rig_patch_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/PatchTest.cpp LIBS luma_rig luma_engine)
 luma_add_test(NAME rig_lamp_writer_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/LampWriterTest.cpp LIBS luma_rig luma_engine)
+luma_add_test(NAME rig_dmx_input_test
+              SOURCES ${CMAKE_CURRENT_LIST_DIR}/DMXInterfaceTest.cpp ${CMAKE_CURRENT_LIST_DIR}/RecordingCommandTarget.cpp
+              LIBS luma_rig luma_engine)
