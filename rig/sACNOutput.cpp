@@ -150,6 +150,7 @@ void sACNOutput::startThread()
         return;
     m_thread = new sACNOutputThread(m_patch, &m_rigInput, m_interfaceAddress);
     m_thread->start(QThread::InheritPriority);
+    ++m_threadStarts;
 }
 
 void sACNOutput::stopThread()

@@ -56,6 +56,8 @@ public:
     DMXInterface& rigInputDecoder() { return m_rigInput; }
     // Whether an output thread exists (running or about to).
     bool isThreadRunning();
+    // How many output threads have been started so far.
+    unsigned threadStarts() const { return m_threadStarts; }
 
 private:
     // Stops the thread and deletes the patch; true when there was one.
@@ -68,4 +70,5 @@ private:
     QString m_interfaceAddress;
     // Guards m_thread against a frame pushed while the thread is replaced.
     std::mutex m_threadLock;
+    unsigned m_threadStarts = 0;
 };

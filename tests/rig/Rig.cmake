@@ -6,3 +6,7 @@ luma_add_test(NAME rig_lamp_writer_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/LampWr
 luma_add_test(NAME rig_dmx_input_test
               SOURCES ${CMAKE_CURRENT_LIST_DIR}/DMXInterfaceTest.cpp ${CMAKE_CURRENT_LIST_DIR}/RecordingCommandTarget.cpp
               LIBS luma_rig luma_engine)
+set(LUMA_RIG_TEST_SUPPORT ${CMAKE_CURRENT_LIST_DIR}/RecordingCommandTarget.cpp ${CMAKE_CURRENT_LIST_DIR}/RawSacn.cpp)
+luma_add_test(NAME rig_output_test NETNS TIMEOUT 120
+              SOURCES ${CMAKE_CURRENT_LIST_DIR}/RigOutputTest.cpp ${LUMA_RIG_TEST_SUPPORT}
+              LIBS luma_rig luma_engine luma_sacn)
