@@ -10,3 +10,4 @@ set(LUMA_RIG_TEST_SUPPORT ${CMAKE_CURRENT_LIST_DIR}/RecordingCommandTarget.cpp $
 luma_add_test(NAME rig_output_test NETNS TIMEOUT 120
               SOURCES ${CMAKE_CURRENT_LIST_DIR}/RigOutputTest.cpp ${LUMA_RIG_TEST_SUPPORT}
               LIBS luma_rig luma_engine luma_sacn)
+luma_add_test(NAME rig_show_test NETNS SOURCES ${CMAKE_CURRENT_LIST_DIR}/RigShowTest.cpp LIBS luma_rig luma_engine)
