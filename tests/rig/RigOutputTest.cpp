@@ -318,4 +318,30 @@ TEST_F(OutputOnTheWire, RigInputSettingsRestartTheThreadOnlyWhenTheyChange)
     EXPECT_FALSE(output.isThreadRunning());
 }
 
+// A source that uses universe synchronization (bytes 109-110 of its packets
+// not zero) still drives the rig input: receivers must ignore that field.
+TEST(RigInputOnTheWire, ASourceWithASynchronizationAddressIsTaken)
+{
+    if (!RawSacn::readerTakesSyncAddress())
+        GTEST_SKIP() << "this build's E1.31 reader still drops packets with a synchronization address";
+    constexpr uint16_t kUniverse = 21;
+    constexpr uint16_t kSyncUniverse = 4000;
+    RecordingCommandTarget target;
+    sACNOutput output;
+    output.rigInputDecoder().setCommandTarget(&target);
+    output.setRigInput(kUniverse, 1, 0);
+    RawSacn::Source desk(cidOf(9), "synchronized desk");
+    std::vector<uint8_t> block(DMXInterface::kBlockChannels, 0);
+    block[3] = 102; // blur 0.4
+    Records got;
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (got.empty() && Clock::now() < deadline) {
+        ASSERT_TRUE(desk.send(kUniverse, 100, block, 0, kSyncUniverse));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        output.flushRigInput();
+        got = target.take();
+    }
+    EXPECT_EQ(Records({"SetFx 0.4 -1 -1 -0.01 -0.01 0.9 0.9 -2"}), got);
+}
+
 } // namespace
