@@ -19,3 +19,6 @@ target_compile_definitions(rig_peers_test PRIVATE LUMA_PEERS_DIR="${CMAKE_SOURCE
 target_include_directories(rig_peers_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/sacn/peers)
 set_tests_properties(rig_peers_test PROPERTIES LABELS "peers")
 target_compile_definitions(rig_peers_test PRIVATE QT_NO_KEYWORDS)
+luma_add_test(NAME rig_stress_test NETNS TIMEOUT 240
+              SOURCES ${CMAKE_CURRENT_LIST_DIR}/RigStressTest.cpp ${LUMA_RIG_TEST_SUPPORT}
+              LIBS luma_rig luma_engine luma_sacn)
