@@ -359,6 +359,13 @@ TEST_F(RigPeers, OlaDrivesTheControlChannels)
     m_output->flushRigInput();
     EXPECT_TRUE(target.take().empty());
 
+    // All four layer blocks once the layer count says so; what layer 3 held
+    // all along arrives with the first packet after the restart.
+    m_output->setRigInput(kUniverse, kPort, 4);
+    channel(12 + 3 * 18 + 3) = 77; // layer 4, friction
+    EXPECT_EQ(Records({"SetLayerSlider 2 0 0.78431", "SetLayerSlider 3 3 0.30196"}),
+              send({"SetLayerSlider 2 0 0.78431", "SetLayerSlider 3 3 0.30196"}));
+
     // Universe 0 or port 0 switch the rig input off.
     for (const std::pair<uint16_t, uint16_t>& off : {std::make_pair(uint16_t(0), kPort), std::make_pair(kUniverse, uint16_t(0))}) {
         SCOPED_TRACE("universe " + std::to_string(off.first) + " port " + std::to_string(off.second));
