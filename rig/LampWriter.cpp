@@ -8,6 +8,22 @@ constexpr int kMaxModeFootprint = 8;
 constexpr uint8_t kFull = 255;
 constexpr double kByteMax = 255.0;
 
+struct InversionTable
+{
+    uint8_t values[256];
+    InversionTable()
+    {
+        for (int v = 0; v < 256; ++v)
+            values[v] = LampWriter::inverted(uint8_t(v));
+    }
+};
+
+const InversionTable& inversion()
+{
+    static const InversionTable table;
+    return table;
+}
+
 } // namespace
 
 int LampWriter::slotCount(const Patch::sUniverse& universe)
@@ -95,4 +111,71 @@ void LampWriter::writeUniverse(const Patch::sUniverse& universe, const uint8_t* 
 {
     for (const auto& entry : universe.lamps)
         writeLamp(entry.second, entry.first, frame, frameLength, out, slotCount);
+}
+
+LampWriter::Plan LampWriter::plan(const Patch::sUniverse& universe, int frameLength, int slotCount)
+{
+    Plan out;
+    out.reserve(universe.lamps.size());
+    for (const auto& entry : universe.lamps) {
+        const Lamp& lamp = entry.second;
+        if (lamp.mode < 0 || lamp.mode >= Lamp::ModeCount || lamp.index < 0 ||
+            int64_t(lamp.index) + 2 >= frameLength || entry.first >= slotCount)
+            continue;
+        const int count = std::min(Lamp::modeFootprint(lamp.mode), slotCount - int(entry.first));
+        out.push_back({lamp.index, entry.first, uint8_t(lamp.mode), uint8_t(count)});
+    }
+    return out;
+}
+
+void LampWriter::writePlan(const Plan& plan, const uint8_t* frame, uint8_t* out)
+{
+    const uint8_t* inv = inversion().values;
+    for (const sEntry& e : plan) {
+        const uint8_t* px = frame + e.index;
+        uint8_t* s = out + e.slot;
+        if (e.count != Lamp::modeFootprint(e.mode)) {
+            // Cut short by the end of the universe: the general path.
+            writeLamp(Lamp(e.mode, e.index, e.count), e.slot, frame, e.index + 3, out, e.slot + e.count);
+            continue;
+        }
+        switch (e.mode) {
+        case Lamp::Dimmer:
+            s[0] = uint8_t((px[0] + px[1] + px[2]) / 3);
+            break;
+        case Lamp::RGB:
+            s[0] = px[0];
+            s[1] = px[1];
+            s[2] = px[2];
+            break;
+        case Lamp::CMY:
+            s[0] = inv[px[0]];
+            s[1] = inv[px[1]];
+            s[2] = inv[px[2]];
+            break;
+        case Lamp::CYM:
+            s[0] = inv[px[0]];
+            s[1] = inv[px[2]];
+            s[2] = inv[px[1]];
+            break;
+        case Lamp::Dimmer16:
+            s[0] = uint8_t((px[0] + px[1] + px[2]) / 3);
+            s[1] = 0;
+            break;
+        case Lamp::RGB16:
+            s[0] = px[0], s[1] = 0, s[2] = px[1], s[3] = 0, s[4] = px[2], s[5] = 0;
+            break;
+        case Lamp::CMY16:
+            s[0] = inv[px[0]], s[1] = 0, s[2] = inv[px[1]], s[3] = 0, s[4] = inv[px[2]], s[5] = 0;
+            break;
+        case Lamp::CYM16:
+            s[0] = inv[px[0]], s[1] = 0, s[2] = inv[px[2]], s[3] = 0, s[4] = inv[px[1]], s[5] = 0;
+            break;
+        case Lamp::SevenColor:
+            s[0] = px[0], s[1] = 0, s[2] = 0, s[3] = px[1], s[4] = 0, s[5] = px[2], s[6] = 0, s[7] = kFull;
+            break;
+        default:
+            break;
+        }
+    }
 }

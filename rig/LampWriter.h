@@ -3,6 +3,7 @@
 #include "Patch.h"
 
 #include <cstdint>
+#include <vector>
 
 // Turns pixels of the RGB frame into DMX slot values per lamp mode.  Plain
 // functions over bytes: the output thread writes straight into the sender's
@@ -28,6 +29,22 @@ public:
     // Every lamp of the universe, in slot order.
     static void writeUniverse(const Patch::sUniverse& universe, const uint8_t* frame, int frameLength,
                               uint8_t* out, int slotCount);
+
+    // A universe's lamps laid out for the per-frame pass: only lamps that
+    // write something, each with the number of its values that fit.
+    struct sEntry
+    {
+        int32_t index;
+        uint16_t slot;
+        uint8_t mode;
+        uint8_t count;
+    };
+    using Plan = std::vector<sEntry>;
+
+    // Built once when the universe is opened, for frames of frameLength.
+    static Plan plan(const Patch::sUniverse& universe, int frameLength, int slotCount);
+    // The same slot values as writeUniverse, for a frame of the planned length.
+    static void writePlan(const Plan& plan, const uint8_t* frame, uint8_t* out);
 
     // 255 - v as the subtractive modes compute it: the integer part of
     // (1 - v / 255) x 255 in double precision, one less than 255 - v for some

@@ -162,7 +162,7 @@ void sACNOutputThread::openUniverses(sConnections& connections)
             continue;
         std::memset(slotData, 0, size_t(slotCount));
         universe->handle = int32_t(m_openUniverses.size());
-        m_openUniverses.push_back({handle, slotData, slotCount});
+        m_openUniverses.push_back({handle, slotData, LampWriter::plan(*universe, m_frameLength, slotCount)});
     }
 }
 
@@ -213,7 +213,7 @@ void sACNOutputThread::sendFrame(sConnections& connections)
             if (universe.handle < 0 || size_t(universe.handle) >= m_openUniverses.size())
                 continue;
             const sOpenUniverse& open = m_openUniverses[size_t(universe.handle)];
-            LampWriter::writeUniverse(universe, frame, m_frameLength, open.slotData, open.slotCount);
+            LampWriter::writePlan(open.plan, frame, open.slotData);
             connections.server->setUniversesDirty(&open.handle, 1);
         }
     }

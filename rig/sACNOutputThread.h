@@ -2,6 +2,7 @@
 
 #include "CID.h"
 #include "IStreamACNCliNotify.h"
+#include "LampWriter.h"
 
 #include <QString>
 #include <QThread>
@@ -79,7 +80,7 @@ private:
     {
         int handle;
         uint8_t* slotData;
-        int slotCount;
+        LampWriter::Plan plan;
     };
 
     void openUniverses(sConnections& connections);

@@ -95,7 +95,7 @@ bool runSize(int universes, int seconds, Result& out)
     }
     std::vector<int> handles;
     std::vector<uint8_t*> slotAreas;
-    std::vector<const Patch::sUniverse*> records;
+    std::vector<LampWriter::Plan> plans;
     for (const auto& entry : patch.universes()) {
         uint8_t* area = nullptr;
         int handle = -1;
@@ -106,7 +106,7 @@ bool runSize(int universes, int seconds, Result& out)
         }
         handles.push_back(handle);
         slotAreas.push_back(area);
-        records.push_back(entry.second);
+        plans.push_back(LampWriter::plan(*entry.second, int(frame.size()), kSlotsPerUniverse));
     }
 
     // The plain path: one socket, prebuilt packets, one sendto each.
@@ -136,8 +136,8 @@ bool runSize(int universes, int seconds, Result& out)
             frame[i] = uint8_t(frame[i] + 1 + f);
 
         double t0 = threadCpu();
-        for (size_t u = 0; u < records.size(); ++u)
-            LampWriter::writeUniverse(*records[u], frame.data(), int(frame.size()), slotAreas[u], kSlotsPerUniverse);
+        for (size_t u = 0; u < plans.size(); ++u)
+            LampWriter::writePlan(plans[u], frame.data(), slotAreas[u]);
         double t1 = threadCpu();
         for (int u = 0; u < universes; ++u)
             std::memcpy(plainSlots[size_t(u)].data(), frame.data() + size_t(u) * kSlotsPerUniverse, kSlotsPerUniverse);

@@ -145,4 +145,38 @@ TEST(LampWriter, UniversesStopAt512Slots)
     EXPECT_EQ(Bytes({kUntouched, 43, 0, 0}), Bytes(slots.begin() + 508, slots.end()));
 }
 
+// The per-frame pass of the output thread works from a plan made when the
+// universe is opened; it must write exactly what the lamp-by-lamp rules give.
+TEST(LampWriter, PlannedUniversesWriteWhatTheLampRulesGive)
+{
+    std::vector<uint8_t> frame(5 * 4 * 3);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = uint8_t(i * 37 + 11);
+    const int frameLength = int(frame.size());
+
+    // Every mode at every pixel offset, lamps running past slot 512, lamps
+    // beyond the frame, unknown modes and lamps on top of each other.
+    for (int seed = 0; seed < 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Patch::sUniverse universe;
+        unsigned r = unsigned(seed) * 2654435761u + 1;
+        auto next = [&r] {
+            r = r * 1103515245u + 12345u;
+            return int((r >> 8) & 0xFFFF);
+        };
+        for (int n = 0; n < 60; ++n) {
+            const int32_t mode = next() % 11 - (n == 7 ? 12 : 0);
+            const int32_t index = next() % (frameLength + 6) - (n == 3 ? 50 : 0);
+            const uint16_t slot = uint16_t(next() % 516);
+            universe.lamps.emplace(slot, Lamp(mode, index, uint16_t(1 + next() % 12)));
+        }
+        const int count = LampWriter::slotCount(universe);
+        std::vector<uint8_t> byRule(size_t(count), kUntouched);
+        std::vector<uint8_t> byPlan(size_t(count), kUntouched);
+        LampWriter::writeUniverse(universe, frame.data(), frameLength, byRule.data(), count);
+        LampWriter::writePlan(LampWriter::plan(universe, frameLength, count), frame.data(), byPlan.data());
+        EXPECT_EQ(byRule, byPlan);
+    }
+}
+
 } // namespace
