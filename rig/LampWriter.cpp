@@ -1,6 +1,7 @@
 #include "LampWriter.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -123,7 +124,15 @@ LampWriter::Plan LampWriter::plan(const Patch::sUniverse& universe, int frameLen
             int64_t(lamp.index) + 2 >= frameLength || entry.first >= slotCount)
             continue;
         const int count = std::min(Lamp::modeFootprint(lamp.mode), slotCount - int(entry.first));
-        out.push_back({lamp.index, entry.first, uint8_t(lamp.mode), uint8_t(count)});
+        if (lamp.mode == Lamp::RGB && !out.empty()) {
+            sEntry& last = out.back();
+            if (last.mode == Lamp::RGB && int(last.slot) + last.count == entry.first &&
+                int64_t(last.index) + last.count == lamp.index) {
+                last.count = uint16_t(last.count + count);
+                continue;
+            }
+        }
+        out.push_back({lamp.index, entry.first, uint16_t(count), uint8_t(lamp.mode)});
     }
     return out;
 }
@@ -134,6 +143,10 @@ void LampWriter::writePlan(const Plan& plan, const uint8_t* frame, uint8_t* out)
     for (const sEntry& e : plan) {
         const uint8_t* px = frame + e.index;
         uint8_t* s = out + e.slot;
+        if (e.mode == Lamp::RGB) {
+            std::memcpy(s, px, e.count);
+            continue;
+        }
         if (e.count != Lamp::modeFootprint(e.mode)) {
             // Cut short by the end of the universe: the general path.
             writeLamp(Lamp(e.mode, e.index, e.count), e.slot, frame, e.index + 3, out, e.slot + e.count);
@@ -142,11 +155,6 @@ void LampWriter::writePlan(const Plan& plan, const uint8_t* frame, uint8_t* out)
         switch (e.mode) {
         case Lamp::Dimmer:
             s[0] = uint8_t((px[0] + px[1] + px[2]) / 3);
-            break;
-        case Lamp::RGB:
-            s[0] = px[0];
-            s[1] = px[1];
-            s[2] = px[2];
             break;
         case Lamp::CMY:
             s[0] = inv[px[0]];

@@ -31,13 +31,15 @@ public:
                               uint8_t* out, int slotCount);
 
     // A universe's lamps laid out for the per-frame pass: only lamps that
-    // write something, each with the number of its values that fit.
+    // write something, each with the number of its values that fit.  RGB
+    // lamps copy their pixel as it is, so neighbours in both the frame and
+    // the universe merge into one entry that copies the whole run.
     struct sEntry
     {
         int32_t index;
         uint16_t slot;
+        uint16_t count;
         uint8_t mode;
-        uint8_t count;
     };
     using Plan = std::vector<sEntry>;
 

@@ -154,6 +154,30 @@ TEST(LampWriter, PlannedUniversesWriteWhatTheLampRulesGive)
         frame[i] = uint8_t(i * 37 + 11);
     const int frameLength = int(frame.size());
 
+    // Runs of RGB lamps that merge, broken by a gap in the frame, by a lamp
+    // of another mode lying over them, and cut short at slot 512.
+    {
+        Patch::sUniverse universe;
+        for (int i = 0; i < 6; ++i)
+            universe.lamps.emplace(uint16_t(i * 3), Lamp(Lamp::RGB, i * 3 + (i >= 3 ? 6 : 0), 3));
+        universe.lamps.emplace(19, Lamp(Lamp::SevenColor, 0, 8));
+        for (int i = 0; i < 4; ++i)
+            universe.lamps.emplace(uint16_t(21 + i * 3), Lamp(Lamp::RGB, 9 + i * 3, 3));
+        universe.lamps.emplace(501, Lamp(Lamp::RGB, 30, 3));
+        universe.lamps.emplace(504, Lamp(Lamp::RGB, 33, 3));
+        universe.lamps.emplace(507, Lamp(Lamp::RGB, 36, 3));
+        universe.lamps.emplace(510, Lamp(Lamp::RGB, 39, 3));
+        const int count = LampWriter::slotCount(universe);
+        ASSERT_EQ(512, count);
+        std::vector<uint8_t> byRule(size_t(count), kUntouched);
+        std::vector<uint8_t> byPlan(size_t(count), kUntouched);
+        LampWriter::writeUniverse(universe, frame.data(), frameLength, byRule.data(), count);
+        const LampWriter::Plan plan = LampWriter::plan(universe, frameLength, count);
+        LampWriter::writePlan(plan, frame.data(), byPlan.data());
+        EXPECT_EQ(byRule, byPlan);
+        EXPECT_EQ(5u, plan.size()); // two runs, the 7Color lamp, a run, a run cut short at 512
+    }
+
     // Every mode at every pixel offset, lamps running past slot 512, lamps
     // beyond the frame, unknown modes and lamps on top of each other.
     for (int seed = 0; seed < 40; ++seed) {
