@@ -177,6 +177,13 @@ TEST_F(RigPeers, OlaAndTheDissectorReceiveThePatchedUniverses)
     TsharkCapture capture;
     ASSERT_TRUE(capture.start("luma0", &error)) << error;
 
+    // "Output/Rig/IP" names our veth address: the universes go out there
+    // and not on loopback.
+    RawSacn::Listener onVeth({1, 2, 300}, kOurAddress);
+    RawSacn::Listener onLoopback({1, 2, 300}, "127.0.0.1");
+    ASSERT_TRUE(onVeth.ok());
+    ASSERT_TRUE(onLoopback.ok());
+
     QDomDocument document;
     ASSERT_TRUE(document.setContent("<lumaTile>" + kShow + "</lumaTile>"));
     ASSERT_TRUE(m_output->load(nullptr, document.documentElement()));
@@ -196,6 +203,9 @@ TEST_F(RigPeers, OlaAndTheDissectorReceiveThePatchedUniverses)
     m_output->clearPatch();
     std::this_thread::sleep_for(std::chrono::milliseconds(kRecorderSettleMs));
     recorder.stop(SIGINT, kWaitMs);
+
+    EXPECT_FALSE(onVeth.packets().empty());
+    EXPECT_TRUE(onLoopback.packets().empty()) << "sent on an interface that \"Output/Rig/IP\" does not name";
 
     // The dissector: every field of every packet we sent.
     const std::map<int, std::vector<int>> first = expectedUniverses(frames[0]);
