@@ -3,6 +3,8 @@
 #include "Engine.h"
 #include "Patch.h"
 
+#include <limits>
+
 namespace {
 
 const Patch* currentPatch()
@@ -39,6 +41,10 @@ void EngineFrameSink::lampPixelOffsets(std::vector<int>& offsets) const
 
 void EngineFrameSink::pushFrame(const unsigned char* rgb, std::size_t size)
 {
+    // The rig output drops a frame whose size does not match its patch; one
+    // beyond int cannot match any patch.
+    if (size > std::size_t(std::numeric_limits<int>::max()))
+        return;
     if (Engine* engine = Engine::instance())
-        engine->sacnOutput()->pushFrame(rgb, size);
+        engine->sacnOutput()->pushFrame(rgb, int(size));
 }
