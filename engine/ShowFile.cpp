@@ -32,7 +32,7 @@ QByteArray ShowFile::toBytes() const
     QTextStream stream(&bytes, QIODevice::WriteOnly);
     // The same bytes on every machine, whatever its locale.
     stream.setCodec("UTF-8");
-    m_document.save(stream, Indent, QDomNode::EncodingFromTextStream);
+    m_document.save(stream, Indent);
     stream.flush();
     return bytes;
 }
