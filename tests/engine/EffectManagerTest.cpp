@@ -598,3 +598,72 @@ TEST_F(ClipPlaybackTest, EmptyClipPlaysNothing)
 }
 
 } // namespace
+
+namespace {
+
+// Reloading or unloading the plug-ins deletes the plug-in objects and lets
+// the libraries go: every instance in the layers and on the timeline must
+// be given back to its plug-in first, and nothing may point into a library
+// afterwards (under AddressSanitizer a stale instance shows at once).
+TEST_F(EffectManagerTest, PluginsGoOnlyAfterEveryInstanceWasGivenBack)
+{
+    selectOnAllLayers();
+    Clip* clip = new Clip;
+    const float sliders[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    clip->addEvent(new ClipPluginEvent(0, PluginA, sliders, GlimUtils::sARGB(), GlimUtils::sARGB()));
+    clip->setDuration(1000);
+    const uint32_t clipId = manager->clipManager().addClip(clip);
+    addSegment(addTrack(), Segment::Live, PluginB, 0, 1000);
+    addSegment(addTrack(), Segment::Clip, clipId, 0, 1000);
+    manager->setPlayState(EffectManager::Playing);
+    manager->update(16);
+    PluginFolder::takeRecordingLog(logPath);
+
+    const auto givenBackBeforeShutdown = [](const QStringList& log, int instances) {
+        int lastDestroy = -1;
+        int firstShutdown = log.size();
+        int destroyed = 0;
+        for (int i = 0; i < log.size(); ++i) {
+            if (log[i].contains(QStringLiteral(" destroyData "))) {
+                lastDestroy = i;
+                ++destroyed;
+            }
+            if (log[i].contains(QStringLiteral(" shutdown")) && i < firstShutdown)
+                firstShutdown = i;
+        }
+        return destroyed == instances && lastDestroy < firstShutdown;
+    };
+
+    // Reload: four layer instances and two timeline instances go back first.
+    manager->loadPlugins(QDir(pluginFolder));
+    const QStringList reload = PluginFolder::takeRecordingLog(logPath);
+    EXPECT_TRUE(givenBackBeforeShutdown(reload, 6)) << reload.join(QLatin1Char('\n')).toStdString();
+    for (uint32_t i = 0; i < EffectManager::LayerCount; ++i) {
+        EXPECT_EQ(manager->layer(i)->track().current(), nullptr);
+        EXPECT_EQ(manager->layer(i)->effect(), PluginCount);
+    }
+    // The timeline has fresh instances of the new libraries and plays on.
+    for (const auto& entry : manager->trackManager().tracks())
+        EXPECT_EQ(entry.second->instances().size(), 1u);
+    selectOnAllLayers();
+    manager->update(16);
+    manager->draw();
+    const QStringList frame = takeLog();
+    EXPECT_EQ(only(frame, "draw").size(), 6) << frame.join(QLatin1Char('\n')).toStdString();
+
+    // Unload: the same, and nothing is left to call into.
+    manager->unloadPlugins();
+    const QStringList unload = PluginFolder::takeRecordingLog(logPath);
+    EXPECT_TRUE(givenBackBeforeShutdown(unload, 6)) << unload.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(manager->pluginManager().plugins().empty());
+    manager->setLayerEffect(1, PluginA);
+    manager->touch(GlimUtils::sTouch());
+    manager->update(16);
+    manager->draw();
+    manager->drawOverlay();
+    EXPECT_TRUE(takeLog().isEmpty());
+    for (const auto& entry : manager->trackManager().tracks())
+        EXPECT_TRUE(entry.second->instances().empty());
+}
+
+} // namespace
