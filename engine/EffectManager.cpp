@@ -31,6 +31,8 @@ namespace {
 const int32_t NoSegment = -1;
 const int32_t NewClip = -1;
 const int32_t NewTrack = -1;
+// Whole loops of a clip replayed within one step at most.
+const uint32_t MaxReplayedLoops = 2;
 
 // The stage resizes its off-screen picture to this; anything outside would
 // make it allocate nothing or an absurd texture.
@@ -975,6 +977,15 @@ void EffectManager::playClipEvents(Track* track, ClipPlayer* player, const ClipE
 
     const Clip::EventList& events = clip->events();
     uint32_t remaining = ms;
+    // A step that spans many loops of the clip (a seek deep into a long
+    // segment of a short clip) replays the loops only up to a bound, ending
+    // at the same place in the clip: otherwise one frame could run for hours.
+    const uint32_t toLoopEnd = player->time() < duration ? duration - player->time() : 0;
+    if (remaining > toLoopEnd) {
+        const uint32_t wholeLoops = (remaining - toLoopEnd) / duration;
+        if (wholeLoops > MaxReplayedLoops)
+            remaining -= (wholeLoops - MaxReplayedLoops) * duration;
+    }
     for (;;) {
         uint32_t step = remaining;
         const bool wrap = player->time() + step > duration;

@@ -576,6 +576,17 @@ TEST_F(ClipPlaybackTest, ClipLoopsWithinTheFrameAndKeepsItsInstance)
     EXPECT_EQ(player.time(), 15u);
 }
 
+TEST_F(ClipPlaybackTest, AStepOverCountlessLoopsEndsAtTheSamePlaceQuickly)
+{
+    makeClip(1000, {new ClipSliderEvent(500, SliderSize, 0.5f)});
+    // Reaching deep into a long segment of a short clip, as a seek does.
+    play(3900000015u);
+    EXPECT_EQ(player.time(), 15u);
+    const QStringList calls = takeLog();
+    EXPECT_LE(only(calls, "setSlider").size(), 4 + 3 * 5);
+    EXPECT_GE(only(calls, "update").size(), 3);
+}
+
 TEST_F(ClipPlaybackTest, EmptyClipPlaysNothing)
 {
     makeClip(0, {});

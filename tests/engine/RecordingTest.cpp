@@ -1,6 +1,8 @@
 // Recording on layer 0 and playing back on the timeline, through the effect
 // manager with the recording effect library: the take's clock is stepped by
 // the test, frames by update().
+#include <QRegularExpression>
+
 #include "ClipTestSupport.h"
 #include "EffectManagerFixture.h"
 
@@ -208,6 +210,38 @@ TEST_F(RecordingTest, TimelineReplaysClipEventsAtTheirMillisecondOnceOrLooping)
     EXPECT_EQ(only(sought, "reset"), QStringList{"A reset 0"});
     EXPECT_EQ(only(sought, "update"), (QStringList{"A update 0 30", "A update 0 10"}));
     EXPECT_EQ(manager->position(), 1040u);
+}
+
+TEST_F(RecordingTest, ARepeatingTrackReplaysItsClipEveryCycle)
+{
+    Clip* clip = new Clip;
+    ClipText::fill(*clip, 100, {ClipText::plugin(0, PluginA), ClipText::slider(30, SliderRate, 0.5f)});
+    const uint32_t clipId = manager->clipManager().addClip(clip);
+    const uint32_t short_ = addTrack();
+    addSegment(short_, Segment::Clip, clipId, 0, 100);
+    TrackEditInfo edit;
+    edit.setTrackId(static_cast<int32_t>(short_));
+    edit.setRepeat(true);
+    ASSERT_TRUE(manager->editTracks({edit}));
+    // A longer track makes the timeline outlast the repeating one.
+    addSegment(addTrack(), Segment::Live, PluginB, 0, 1000);
+    manager->setPlayState(EffectManager::Playing);
+    takeLog();
+
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        // Each cycle starts the clip over: its effect's state, then the
+        // slider move at 30 ms. Only the first start sets the effect up
+        // afresh; later cycles go on with the same instance.
+        frame(40);
+        const QStringList start = takeLog().filter(QRegularExpression(QStringLiteral("^A ")));
+        ASSERT_FALSE(only(start, "setSlider").isEmpty());
+        EXPECT_EQ(only(start, "setSlider").last(), QStringLiteral("A setSlider 0 1 0.5"));
+        EXPECT_EQ(only(start, "reset").size(), cycle == 0 ? 1 : 0);
+        frame(60);
+        EXPECT_TRUE(only(takeLog(), "setSlider").isEmpty());
+    }
+    EXPECT_EQ(manager->position(), 300u);
 }
 
 TEST_F(RecordingTest, NegativeFrameTimesStandStill)
