@@ -1202,7 +1202,9 @@ bool EffectManager::loadInterface(ShowFile*, const QDomElement& parent)
     bool result = true;
     float scale = m_timelineScale;
     if (GlimUtils::readFloatAttribute(element.firstChildElement(TimelineTag), ScaleAttribute, scale))
-        setTimelineScale(scale);
+        // The timeline's zoom is a fraction between its two extremes; a file
+        // cannot make the timeline panels wider than the widest zoom.
+        setTimelineScale(GlimUtils::clamp(0.0f, 1.0f, scale));
     else
         result = false;
 

@@ -193,12 +193,20 @@ int main(int argc, char** argv)
     const double buildMs = millisecondsOf([&] { buildShow(manager, options, plugins.count()); });
 
     bool saved = true;
+    double documentMs = 0.0;
+    double writeMs = 0.0;
     const double saveMs = bestOf(options.runs, [&] {
         ShowFile file(&plugins);
-        saved = file.begin(VersionNumber(1, 0, 0, 0));
-        QDomElement root = file.root();
-        saved = manager.save(&file, root) && saved;
-        saved = file.write(path) && saved;
+        const double built = millisecondsOf([&] {
+            saved = file.begin(VersionNumber(1, 0, 0, 0));
+            QDomElement root = file.root();
+            saved = manager.save(&file, root) && saved;
+        });
+        const double written = millisecondsOf([&] { saved = file.write(path) && saved; });
+        if (documentMs == 0.0 || built + written < documentMs + writeMs) {
+            documentMs = built;
+            writeMs = written;
+        }
     });
     const qint64 bytes = QFileInfo(path).size();
 
@@ -243,11 +251,14 @@ int main(int argc, char** argv)
     std::printf("  file size               %10.1f MiB (%lld bytes)\n", double(bytes) / (1024.0 * 1024.0),
                 static_cast<long long>(bytes));
     std::printf("  save  (show code)       %10.1f ms   %s\n", saveMs, saved ? "ok" : "FAILED");
+    std::printf("    of which document     %10.1f ms\n", documentMs);
+    std::printf("    of which write        %10.1f ms\n", writeMs);
     std::printf("  load  (show code)       %10.1f ms   %s, %zu clips, %zu segments\n", loadMs,
                 loaded ? "ok" : "FAILED", clipsLoaded, segmentsLoaded);
     std::printf("  bare QDom serialise     %10.1f ms   %s\n", serialiseMs, sameBytes ? "same size" : "size differs");
     std::printf("  bare QDom parse         %10.1f ms\n", parseMs);
     std::printf("  save / bare serialise   %10.2f x\n", serialiseMs > 0 ? saveMs / serialiseMs : 0.0);
+    std::printf("  write / bare serialise  %10.2f x\n", serialiseMs > 0 ? writeMs / serialiseMs : 0.0);
     std::printf("  load / bare parse       %10.2f x\n", parseMs > 0 ? loadMs / parseMs : 0.0);
     return saved && loaded ? 0 : 1;
 }

@@ -299,8 +299,12 @@ TEST_F(EffectManagerTest, OffscreenSizeStaysWithinLimitsFromEverySource)
     offscreen.setAttribute(QStringLiteral("Width"), QStringLiteral("0"));
     offscreen.setAttribute(QStringLiteral("Height"), QStringLiteral("70000"));
     interface.appendChild(offscreen);
+    QDomElement timeline = document.createElement(QStringLiteral("Timeline"));
+    timeline.setAttribute(QStringLiteral("Scale"), QStringLiteral("1e30"));
+    interface.appendChild(timeline);
     root.appendChild(interface);
     manager->loadInterface(nullptr, root);
+    EXPECT_EQ(manager->timelineScale(), 1.0f);
     int32_t width = 0;
     int32_t height = 0;
     manager->offscreenSize(width, height);
