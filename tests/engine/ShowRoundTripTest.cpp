@@ -82,6 +82,30 @@ protected:
         flush();
     }
 
+    // The plug-ins the clips' effect events and the live segments name, by
+    // identifier.
+    QStringList pluginsUsed()
+    {
+        QStringList names;
+        const auto nameOf = [&](uint32_t index) {
+            QString name;
+            return manager->pluginManager().pluginName(index, name) ? name : QStringLiteral("?");
+        };
+        for (const auto& entry : manager->clipManager().registry()) {
+            for (const ClipEvent* event : entry.second->events()) {
+                if (event->kind() == ClipEvent::Plugin)
+                    names << QStringLiteral("clip event %1 at %2")
+                                 .arg(nameOf(uint32_t(static_cast<const ClipPluginEvent*>(event)->pluginIndex())))
+                                 .arg(event->timestamp());
+            }
+        }
+        for (const auto& entry : manager->trackManager().segments()) {
+            if (entry.second->mode() == Segment::Live)
+                names << QStringLiteral("live %1 at %2").arg(nameOf(entry.second->source())).arg(entry.second->offset());
+        }
+        return names;
+    }
+
     // Everything a show holds, with clips named by their place in the
     // library so that renumbering does not count as a difference.
     QStringList state()
@@ -179,6 +203,17 @@ TEST_F(ShowRoundTripTest, SaveNewOpenSaveGivesTheSameBytesAndTheSameShow)
     EXPECT_TRUE(second.startsWith("<lumaTile Version="));
     EXPECT_TRUE(second.contains("ClipId=\"0\""));
     EXPECT_FALSE(second.contains("ClipId=\"2\""));
+
+    // Plug-ins are matched by identifier, not by their place in the list: a
+    // new plug-in folder sorted before B moves B's index, and the show
+    // still plays B where it played B.
+    const QStringList used = pluginsUsed();
+    install(EFFECTS_RECORDING_PLUGIN, "AA");
+    manager->loadPlugins(QDir(pluginFolder));
+    ASSERT_EQ(manager->pluginManager().plugins().size(), PluginCount + 1);
+    EXPECT_TRUE(engine->openShow(path("second.xml")));
+    EXPECT_EQ(pluginsUsed(), used);
+    EXPECT_NE(state(), before);
 }
 
 TEST_F(ShowRoundTripTest, ALiveSegmentOfAMissingPluginIsLeftOutOfEverySave)
