@@ -218,8 +218,9 @@ TEST(ClipLibrary, EditsTrimRecolourOrDeleteAndNeverWrapTheirSums)
         EXPECT_EQ(library.editClips({edit}), c.result) << c.name;
         Clip* after = library.clipById(id);
         ASSERT_EQ(after != nullptr, c.exists) << c.name;
-        if (after)
+        if (after) {
             EXPECT_EQ(after->duration(), c.duration) << c.name;
+        }
     }
     ClipManager empty;
     EXPECT_FALSE(empty.editClips({}));

@@ -80,7 +80,7 @@ public:
 
 // The state after selecting an effect: reset, both viewports, the sliders
 // and the colours of the given layer.
-QStringList setUpCalls(const QString& tag, int serial, const float sliders[4], const QString& start,
+inline QStringList setUpCalls(const QString& tag, int serial, const float sliders[4], const QString& start,
                        const QString& end)
 {
     const QString s = QString::number(serial);
@@ -199,7 +199,7 @@ protected:
     Listener listener;
 };
 
-QDomElement showRoot(QDomDocument& document)
+inline QDomElement showRoot(QDomDocument& document)
 {
     QDomElement root = document.createElement(QStringLiteral("lumaTile"));
     document.appendChild(root);
@@ -207,7 +207,7 @@ QDomElement showRoot(QDomDocument& document)
 }
 
 // One saved element as a document indented by one space writes it.
-QString elementText(const QDomElement& root, const char* tag)
+inline QString elementText(const QDomElement& root, const char* tag)
 {
     QString text;
     QTextStream stream(&text);
