@@ -216,6 +216,17 @@ TEST_F(ShowRoundTripTest, SaveNewOpenSaveGivesTheSameBytesAndTheSameShow)
     EXPECT_NE(state(), before);
 }
 
+TEST_F(ShowRoundTripTest, ANewShowEmptiesClipsAndTracksAndKeepsTheStage)
+{
+    buildShow();
+    ASSERT_TRUE(manager->setOscPort(9000));
+    const QStringList kept = state().mid(0, 3);
+    EXPECT_TRUE(engine->newShow());
+    EXPECT_FALSE(engine->notificationManager()->isModified());
+    EXPECT_EQ(state(), kept + QStringList{QStringLiteral("timeline 0 repeat 0")});
+    EXPECT_EQ(engine->oscManager()->port(), 0);
+}
+
 TEST_F(ShowRoundTripTest, ALiveSegmentOfAMissingPluginIsLeftOutOfEverySave)
 {
     const uint32_t track = addTrack();
