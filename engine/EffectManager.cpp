@@ -1121,6 +1121,10 @@ void EffectManager::collectClipPlugins(uint32_t clipId, uint32_t untilMs, std::s
 
 bool EffectManager::load(ShowFile* file, const QDomElement& root)
 {
+    // Loading discards the armed take, so an overdub's replay ends with it:
+    // left behind, it would replay and later take in whatever clip of the
+    // new show happens to carry the old identifier.
+    stopStageClip();
     bool result = loadFx(file, root);
     result = loadInterface(file, root) && result;
     result = m_clipManager.load(file, root) && result;

@@ -142,6 +142,39 @@ TEST_F(RecordingTest, AnOverdubReplaysTheClipMergesAtItsEndAndTracksFollow)
     EXPECT_EQ(manager->trackManager().trackById(track)->instances().count(PluginB), 1u);
 }
 
+TEST_F(RecordingTest, AShowOpenedDuringAnOverdubEndsItsReplay)
+{
+    recordFirstTake();
+    ASSERT_TRUE(manager->armRecording(0, Green));
+    // The new show disarms the take; its first clip takes identifier 0 again.
+    EXPECT_TRUE(engine->newShow());
+    EXPECT_FALSE(manager->clipManager().hasRecording());
+    Clip* other = new Clip;
+    ClipText::fill(*other, 1000, {ClipText::plugin(0, PluginB), ClipText::slider(20, SliderSize, 0.1f)});
+    ASSERT_EQ(manager->clipManager().addClip(other), 0u);
+    const QStringList untouched = describe(*other);
+    manager->setSlider(SliderSize, 0.6f);
+    flush();
+
+    // A new take afterwards is a take of its own: it neither replays nor
+    // merges into the clip that now carries the old identifier.
+    manager->setEffect(PluginA);
+    ASSERT_TRUE(manager->armRecording(-1, Green));
+    ASSERT_TRUE(manager->startRecording());
+    frame(50);
+    EXPECT_EQ(manager->sliderManager().slider(SliderSize), 0.6f);
+    manager->touch(GlimUtils::sTouch(1, GlimUtils::sTouch::Pressed, 0.5f, 0.5f));
+    frame(50);
+    ASSERT_TRUE(manager->stopRecording(true, true));
+    const Posted stopped = flush();
+    EXPECT_EQ(stopped.count(5), 0u);
+    EXPECT_EQ(stopped.at(3), std::vector<uint32_t>{1});
+    EXPECT_EQ(describe(*manager->clipManager().clipById(0)), untouched);
+    ASSERT_NE(manager->clipManager().clipById(1), nullptr);
+    EXPECT_EQ(describe(*manager->clipManager().clipById(1)),
+              (QStringList{"0 plugin 0 [0.5 0 0.6 0] 0 0", "50 touch 1 Pressed 0.5 0.5"}));
+}
+
 TEST_F(RecordingTest, TrimmingAClipAwayTakesItsSegmentsWithIt)
 {
     recordFirstTake();
