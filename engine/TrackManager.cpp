@@ -273,8 +273,11 @@ bool TrackManager::moveSegments(int32_t trackId, const std::vector<Segment>& mov
                 target->insertSegment(move->offset(), id);
                 affected.insert(targetId);
                 result = true;
-            } else {
+            } else if (segment->duration() != move->duration()) {
                 segment->setDuration(move->duration());
+                // Not a move, but the track's end, the timeline's length and
+                // the instances a clip needs up to the new length follow it.
+                affected.insert(targetId);
             }
             continue;
         }

@@ -155,6 +155,18 @@ TEST_F(TimelineEditTest, TrackEndsFollowTheLastSegmentAndInstancesFollowSegments
     EXPECT_EQ(tracks().duration(), 2000u);
     EXPECT_EQ(takeLog(), (QStringList{"A createData 0", "B createData 0"}));
 
+    // A move that keeps the last segment's offset and only lengthens it
+    // carries the track's end and the timeline with it.
+    const Segment longer = value(1, 1000, 3000);
+    flush();
+    EXPECT_FALSE(manager->moveSegments(static_cast<int32_t>(track), {longer}));
+    EXPECT_EQ(flush(), (Posted{{13, {1}}}));
+    EXPECT_EQ(tracks().trackById(track)->end(), 4000u);
+    EXPECT_EQ(tracks().duration(), 4000u);
+    EXPECT_FALSE(manager->moveSegments(static_cast<int32_t>(track), {value(1, 1000, 1000)}));
+    EXPECT_EQ(tracks().duration(), 2000u);
+    EXPECT_TRUE(takeLog().isEmpty());
+
     // Moving B to a new track makes its instance there and drops it here.
     flush();
     EXPECT_TRUE(manager->moveSegments(-1, {value(1, 300, 100)}));
