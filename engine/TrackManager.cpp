@@ -32,6 +32,19 @@ void post(NotificationManager::EnumNotification code, uint32_t value)
         manager->post(code, &value);
 }
 
+// A segment leaves its track: when it was the one playing, the track plays
+// nothing until the next frame finds what lies under the position. Left
+// set, a new segment that is given the freed identifier would pass for the
+// one playing and go on with its effect and clip position.
+void leaveTrack(Track* track, uint32_t segmentId)
+{
+    track->removeSegment(segmentId);
+    if (track->currentIndex() == static_cast<int32_t>(segmentId)) {
+        track->clearCurrent();
+        track->setCurrentIndex(NoSegment);
+    }
+}
+
 } // namespace
 
 TrackManager::TrackManager() : m_duration(0), m_repeat(false), m_listener(nullptr) {}
@@ -189,7 +202,7 @@ bool TrackManager::deleteSegments(const std::vector<uint32_t>& ids)
         if (!segment)
             continue;
         if (Track* track = trackById(segment->track())) {
-            track->removeSegment(id);
+            leaveTrack(track, id);
             affected.insert(segment->track());
         }
         post(NotificationManager::SegmentDeleted, id);
@@ -335,7 +348,7 @@ void TrackManager::removeSegmentsOfClips(const std::set<uint32_t>& clipIds)
         for (const uint32_t id : doomed) {
             Segment* segment = m_segments.remove(id);
             if (Track* track = trackById(segment->track())) {
-                track->removeSegment(id);
+                leaveTrack(track, id);
                 affected.insert(segment->track());
             }
             post(NotificationManager::SegmentDeleted, id);

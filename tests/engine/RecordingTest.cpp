@@ -277,6 +277,63 @@ TEST_F(RecordingTest, ARepeatingTrackReplaysItsClipEveryCycle)
     EXPECT_EQ(manager->position(), 300u);
 }
 
+TEST_F(RecordingTest, ASegmentGivenTheIdentifierOfTheOneJustPlayingStartsAfresh)
+{
+    const uint32_t track = addTrack();
+    // Later segments of A keep A's instance on the track.
+    addSegment(track, Segment::Live, PluginA, 2000, 1000);
+    addSegment(track, Segment::Live, PluginA, 4000, 1000);
+    manager->setPlayState(EffectManager::Playing);
+
+    // The segment under the position goes while it plays; its identifier
+    // goes to the next new segment, which lies under the position too and
+    // plays another effect.
+    const struct
+    {
+        const char* how;
+        Segment::EnumMode mode;
+        std::function<void(uint32_t segment, uint32_t clip)> remove;
+    } cases[] = {
+        {"deleted", Segment::Live, [&](uint32_t segment, uint32_t) { ASSERT_TRUE(manager->deleteSegments({segment})); }},
+        {"its clip deleted", Segment::Clip, [&](uint32_t, uint32_t clip) {
+             ASSERT_TRUE(manager->deleteClips({clip}));
+             flush();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Clip* clip = new Clip;
+        ClipText::fill(*clip, 1000, {ClipText::plugin(0, PluginA)});
+        const uint32_t clipId = manager->clipManager().addClip(clip);
+        Segment* playing = new Segment(c.mode);
+        playing->setSource(c.mode == Segment::Clip ? clipId : PluginA);
+        playing->setDuration(1000);
+        const int32_t id = manager->trackManager().addSegment(track, playing);
+        ASSERT_GE(id, 0);
+        manager->seek(500);
+        frame(10);
+        ASSERT_EQ(manager->trackManager().trackById(track)->currentIndex(), id);
+
+        c.remove(static_cast<uint32_t>(id), clipId);
+        Segment* replacement = new Segment(Segment::Live);
+        replacement->setSource(PluginB);
+        replacement->setOffset(100);
+        replacement->setDuration(1000);
+        ASSERT_EQ(manager->trackManager().addSegment(track, replacement), id);
+        takeLog();
+        frame(10);
+        const QStringList calls = takeLog();
+        // Which effect, what call, its arguments: the instance serial aside.
+        QStringList played;
+        for (const QString& call : only(calls, "reset") + only(calls, "update"))
+            played << (call.section(' ', 0, 1) + ' ' + call.section(' ', 3)).trimmed();
+        EXPECT_EQ(played, (QStringList{"B reset", "B update 420"})) << calls.join(' ').toStdString();
+        ASSERT_TRUE(manager->deleteSegments({static_cast<uint32_t>(id)}));
+        manager->deleteClips({clipId});
+        flush();
+    }
+}
+
 TEST_F(RecordingTest, NegativeFrameTimesStandStill)
 {
     const uint32_t track = addTrack();
