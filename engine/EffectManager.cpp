@@ -1123,11 +1123,15 @@ bool EffectManager::load(ShowFile* file, const QDomElement& root)
 {
     // Loading discards the armed take, so an overdub's replay ends with it:
     // left behind, it would replay and later take in whatever clip of the
-    // new show happens to carry the old identifier.
+    // new show happens to carry the old identifier. The clients that show
+    // the take learn that it ended, as from a stop.
+    const bool armed = m_clipManager.hasRecording();
     stopStageClip();
     bool result = loadFx(file, root);
     result = loadInterface(file, root) && result;
     result = m_clipManager.load(file, root) && result;
+    if (armed && !m_clipManager.hasRecording())
+        post(NotificationManager::RecordingStopped);
     result = m_trackManager.load(file, root) && result;
     result = m_sliderManager.load(file, root) && result;
     return result;

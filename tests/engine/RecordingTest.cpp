@@ -146,9 +146,16 @@ TEST_F(RecordingTest, AShowOpenedDuringAnOverdubEndsItsReplay)
 {
     recordFirstTake();
     ASSERT_TRUE(manager->armRecording(0, Green));
-    // The new show disarms the take; its first clip takes identifier 0 again.
+    flush();
+    listener.posted.clear();
+    // The new show disarms the take, and says so; its first clip takes
+    // identifier 0 again.
     EXPECT_TRUE(engine->newShow());
     EXPECT_FALSE(manager->clipManager().hasRecording());
+    EXPECT_EQ(listener.posted.count(2), 1u);
+    listener.posted.clear();
+    EXPECT_TRUE(engine->newShow());
+    EXPECT_EQ(listener.posted.count(2), 0u);
     Clip* other = new Clip;
     ClipText::fill(*other, 1000, {ClipText::plugin(0, PluginB), ClipText::slider(20, SliderSize, 0.1f)});
     ASSERT_EQ(manager->clipManager().addClip(other), 0u);
