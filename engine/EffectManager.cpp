@@ -4,6 +4,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -124,8 +125,18 @@ void forEachLayerEffect(const EffectManager& manager, Apply apply)
 void updateCurrent(Track* track, uint32_t ms)
 {
     EffectInstance* current = track->current();
-    if (EffectInterface* effect = effectOf(current))
-        effect->update(current->handle, static_cast<int>(ms));
+    EffectInterface* effect = effectOf(current);
+    if (!effect)
+        return;
+    // An effect takes its time step as an int: a longer step (entering a
+    // segment weeks long far past its start) goes in pieces, never as a
+    // negative time.
+    const uint32_t longestStep = static_cast<uint32_t>(std::numeric_limits<int>::max());
+    while (ms > longestStep) {
+        effect->update(current->handle, static_cast<int>(longestStep));
+        ms -= longestStep;
+    }
+    effect->update(current->handle, static_cast<int>(ms));
 }
 
 bool validSlider(int32_t index)

@@ -352,6 +352,29 @@ TEST_F(RecordingTest, NegativeFrameTimesStandStill)
     EXPECT_EQ(manager->position(), 100u);
     for (const QString& call : only(takeLog(), "update"))
         EXPECT_TRUE(call.endsWith(QStringLiteral(" 0"))) << call.toStdString();
+
+    // Nor does a step longer than an effect's time argument holds (entering
+    // a segment weeks long far past its start) reach an effect as negative.
+    const uint32_t weeks = 3000000000u;
+    for (const Segment::EnumMode mode : {Segment::Live, Segment::Clip}) {
+        Clip* clip = new Clip;
+        ClipText::fill(*clip, weeks, {ClipText::plugin(0, PluginA), ClipText::slider(weeks - 1, SliderRate, 0.5f)});
+        const uint32_t clipId = manager->clipManager().addClip(clip);
+        const uint32_t longTrack = addTrack();
+        addSegment(longTrack, mode, mode == Segment::Clip ? clipId : PluginA, 0, weeks);
+        manager->seek(weeks - 10);
+        manager->setPlayState(EffectManager::Playing);
+        takeLog();
+        manager->update(5);
+        long long total = 0;
+        for (const QString& call : only(takeLog(), "update")) {
+            EXPECT_GE(call.section(' ', 3, 3).toLongLong(), 0) << call.toStdString();
+            total += call.section(' ', 3, 3).toLongLong();
+        }
+        // The pieces add up to the step into the segment.
+        EXPECT_EQ(total, static_cast<long long>(weeks - 5));
+        manager->deleteTracks({longTrack});
+    }
 }
 
 } // namespace
