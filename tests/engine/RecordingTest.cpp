@@ -301,7 +301,8 @@ TEST_F(RecordingTest, ASegmentGivenTheIdentifierOfTheOneJustPlayingStartsAfresh)
         Segment::EnumMode mode;
         std::function<void(uint32_t segment, uint32_t clip)> remove;
     } cases[] = {
-        {"deleted", Segment::Live, [&](uint32_t segment, uint32_t) { ASSERT_TRUE(manager->deleteSegments({segment})); }},
+        {"deleted", Segment::Live,
+         [&](uint32_t segment, uint32_t) { ASSERT_TRUE(manager->deleteSegments({segment})); }},
         {"its clip deleted", Segment::Clip, [&](uint32_t, uint32_t clip) {
              ASSERT_TRUE(manager->deleteClips({clip}));
              flush();
