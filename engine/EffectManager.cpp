@@ -1128,6 +1128,11 @@ void EffectManager::collectClipPlugins(uint32_t clipId, uint32_t untilMs, std::s
     }
 }
 
+bool EffectManager::hasClip(uint32_t clipId)
+{
+    return m_clipManager.clipById(clipId) != nullptr;
+}
+
 // ------------------------------------------------------------------ show file
 
 bool EffectManager::load(ShowFile* file, const QDomElement& root)

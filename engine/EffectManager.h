@@ -147,6 +147,7 @@ public:
     EffectInstance* createInstance(uint32_t pluginIndex) override;
     void destroyInstance(EffectInstance* instance) override;
     void collectClipPlugins(uint32_t clipId, uint32_t untilMs, std::set<uint32_t>& plugins) override;
+    bool hasClip(uint32_t clipId) override;
 
     // ShowData: "FX", "Interface", the clips, the tracks and "Stage".
     bool load(ShowFile* file, const QDomElement& root) override;

@@ -493,6 +493,11 @@ bool TrackManager::save(ShowFile* file, QDomElement& root)
             if (segment->mode() == Segment::Live &&
                 !(file && file->pluginName(static_cast<int>(segment->source()), name)))
                 continue;
+            // The same for a clip deleted since the last flush: its segments
+            // are still here, and a file naming a clip it does not hold would
+            // lose the whole track on opening.
+            if (segment->mode() == Segment::Clip && m_listener && !m_listener->hasClip(segment->source()))
+                continue;
             QDomElement element;
             if (!GlimUtils::appendChildElement(document, segments, SegmentTag, element)) {
                 result = false;

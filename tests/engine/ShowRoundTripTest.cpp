@@ -238,6 +238,30 @@ TEST_F(ShowRoundTripTest, ALiveSegmentOfAMissingPluginIsLeftOutOfEverySave)
     }
 }
 
+TEST_F(ShowRoundTripTest, ASegmentOfAClipDeletedBeforeTheFlushIsLeftOutAndTheTrackSurvives)
+{
+    Clip* kept = new Clip;
+    fill(*kept, 100, {plugin(0, PluginA)});
+    manager->clipManager().addClip(kept);
+    Clip* doomed = new Clip;
+    fill(*doomed, 100, {plugin(0, PluginB)});
+    manager->clipManager().addClip(doomed);
+    const uint32_t track = addTrack();
+    addSegment(track, Segment::Clip, 0, 0, 100);
+    addSegment(track, Segment::Live, PluginB, 200, 100);
+    addSegment(track, Segment::Clip, 1, 400, 100);
+
+    // Saved in the same cycle as the delete: the flush that removes the
+    // segment has not run yet.
+    ASSERT_TRUE(manager->deleteClips({1}));
+    ASSERT_TRUE(engine->saveShow(path("deleted.xml")));
+    EXPECT_EQ(readAll(path("deleted.xml")).count("<Segment "), 2);
+
+    EXPECT_TRUE(engine->openShow(path("deleted.xml")));
+    ASSERT_EQ(manager->trackManager().tracks().size(), 1u);
+    EXPECT_EQ(manager->trackManager().tracks().at(0).second->segmentMap().size(), 2u);
+}
+
 TEST_F(ShowRoundTripTest, BrokenFilesLoseTheirBadRecordsOnly)
 {
     buildShow();
