@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LatchedValues.h"
+
 #include <cstdint>
 
 class DMXCommandTarget;
@@ -52,9 +54,6 @@ private:
     uint8_t m_layerIndex;
     // Only the first layer is the one the stage panels show.
     bool m_notify;
-    uint8_t m_values[kChannelCount];
-    uint8_t m_pending = 0;
-    uint8_t m_latchedMask = 0;
-    uint8_t m_latched[kChannelCount];
+    LatchedValues<uint8_t, kChannelCount, uint8_t> m_block;
     bool m_touchDown = false;
 };

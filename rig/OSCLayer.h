@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GlimUtils.h"
+#include "LatchedValues.h"
 #include "OscValue.h"
 
 #include <cstdint>
@@ -87,9 +88,6 @@ public:
 private:
     std::uint8_t m_layerIndex;
     bool m_notify;
-    std::uint32_t m_pending = 0;
-    OscValue m_values[ParameterCount];
-    std::uint32_t m_latchedMask = 0;
-    OscValue m_latched[ParameterCount];
+    LatchedValues<OscValue, ParameterCount, std::uint32_t> m_block;
     bool m_touchDown = false;
 };
