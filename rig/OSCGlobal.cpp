@@ -1,6 +1,7 @@
 #include "OSCGlobal.h"
 
 #include "CommandMessage.h"
+#include "DMXCommandTarget.h"
 #include "Engine.h"
 #include "FxSettings.h"
 #include "GlimUtils.h"
@@ -28,10 +29,7 @@ constexpr float kRotateMin = -2.0f, kRotateMax = 2.0f;
 
 void send(CommandMessage* message)
 {
-    if (Engine* engine = Engine::instance())
-        engine->commandProcessor()->process(message);
-    else
-        delete message;
+    DMXCommandTarget::engineTarget()->process(message);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "OSCLayer.h"
 
 #include "CommandMessage.h"
+#include "DMXCommandTarget.h"
 #include "Engine.h"
 #include "NotificationManager.h"
 
@@ -30,22 +31,17 @@ constexpr int kAlphaOffset = 3;
 
 void send(CommandMessage* message)
 {
-    if (Engine* engine = Engine::instance())
-        engine->commandProcessor()->process(message);
-    else
-        delete message;
+    DMXCommandTarget::engineTarget()->process(message);
 }
 
 void post(NotificationManager::EnumNotification code)
 {
-    if (Engine* engine = Engine::instance())
-        engine->notificationManager()->post(code);
+    DMXCommandTarget::engineTarget()->post(code, nullptr);
 }
 
 void post(NotificationManager::EnumNotification code, std::uint32_t value)
 {
-    if (Engine* engine = Engine::instance())
-        engine->notificationManager()->post(code, &value);
+    DMXCommandTarget::engineTarget()->post(code, &value);
 }
 
 } // namespace
