@@ -133,36 +133,13 @@ void DMXLayer::sendTouch(DMXCommandTarget& target, uint8_t state)
 {
     CommandMessage::sLayerTouch touch;
     touch.layer = m_layerIndex;
-    touch.touch = GlimUtils::sTouch(kTouchId, state, touchCoordinate(m_block.latched(ChTouchXHigh), m_block.latched(ChTouchXLow)),
-                                    touchCoordinate(m_block.latched(ChTouchYHigh), m_block.latched(ChTouchYLow)));
+    const float x = touchCoordinate(m_block.latched(ChTouchXHigh), m_block.latched(ChTouchXLow));
+    const float y = touchCoordinate(m_block.latched(ChTouchYHigh), m_block.latched(ChTouchYLow));
+    touch.touch = GlimUtils::sTouch(kTouchId, state, x, y);
     target.process(CommandMessage::createLayerTouch(touch));
 }
 
 void DMXLayer::applyTouch(DMXCommandTarget& target)
 {
-    switch (m_block.latched(ChTouchMode)) {
-    case kTouchRelease:
-        if (m_touchDown) {
-            sendTouch(target, GlimUtils::sTouch::Released);
-            m_touchDown = false;
-        }
-        break;
-    case kTouchDown:
-        if (m_touchDown) {
-            sendTouch(target, GlimUtils::sTouch::Moved);
-        } else {
-            sendTouch(target, GlimUtils::sTouch::Pressed);
-            m_touchDown = true;
-        }
-        break;
-    case kTouchTap:
-        if (m_touchDown)
-            sendTouch(target, GlimUtils::sTouch::Released);
-        sendTouch(target, GlimUtils::sTouch::Pressed);
-        sendTouch(target, GlimUtils::sTouch::Released);
-        m_touchDown = false;
-        break;
-    default:
-        break;
-    }
+    m_touch.apply(m_block.latched(ChTouchMode), [&](uint8_t state) { sendTouch(target, state); });
 }

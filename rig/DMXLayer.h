@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LatchedValues.h"
+#include "TouchModeTracker.h"
 
 #include <cstdint>
 
@@ -26,9 +27,9 @@ public:
     };
 
     // Touch-mode channel values.
-    static constexpr uint8_t kTouchRelease = 0;
-    static constexpr uint8_t kTouchDown = 1;
-    static constexpr uint8_t kTouchTap = 2;
+    static constexpr uint8_t kTouchRelease = TouchModeTracker::kRelease;
+    static constexpr uint8_t kTouchDown = TouchModeTracker::kHold;
+    static constexpr uint8_t kTouchTap = TouchModeTracker::kTap;
 
     explicit DMXLayer(uint8_t layerIndex);
     virtual ~DMXLayer() = default;
@@ -55,5 +56,5 @@ private:
     // Only the first layer is the one the stage panels show.
     bool m_notify;
     LatchedValues<uint8_t, kChannelCount, uint8_t> m_block;
-    bool m_touchDown = false;
+    TouchModeTracker m_touch;
 };

@@ -86,7 +86,8 @@ void OSCGlobal::markChanged(int bit)
 void OSCGlobal::applyPlaybackMode()
 {
     // Only the low byte counts, so 257 acts as 1.
-    const auto mode = static_cast<std::int8_t>(static_cast<std::uint32_t>(m_block.latched(PlaybackMode).integer) & 0xFFu);
+    const std::uint32_t raw = static_cast<std::uint32_t>(m_block.latched(PlaybackMode).integer);
+    const auto mode = static_cast<std::int8_t>(raw & 0xFFu);
     switch (mode) {
     case kModePause: send(CommandMessage::createPause()); break;
     case kModeRepeat:

@@ -11,10 +11,6 @@ namespace {
 
 constexpr std::uint32_t kAllParameters = (1u << OSCLayer::ParameterCount) - 1;
 
-constexpr std::int32_t kTouchRelease = 0;
-constexpr std::int32_t kTouchHold = 1;
-constexpr std::int32_t kTouchTap = 2;
-
 constexpr float kByteMax = 255.0f;
 constexpr float kDegreesFull = 360.0f;
 
@@ -61,7 +57,7 @@ void OSCLayer::reset()
 {
     m_block.reset(kAllParameters);
     // A new show starts with the finger up, so its first hold is a press.
-    m_touchDown = false;
+    m_touch.lift();
 }
 
 void OSCLayer::setValue(int parameter, const OscValue& value)
@@ -270,30 +266,7 @@ void OSCLayer::sendTouch(std::uint8_t state)
 
 void OSCLayer::applyTouch()
 {
-    switch (m_block.latched(TouchMode).integer) {
-    case kTouchRelease:
-        if (m_touchDown) {
-            sendTouch(GlimUtils::sTouch::Released);
-            m_touchDown = false;
-        }
-        break;
-    case kTouchHold:
-        if (m_touchDown) {
-            sendTouch(GlimUtils::sTouch::Moved);
-        } else {
-            sendTouch(GlimUtils::sTouch::Pressed);
-            m_touchDown = true;
-        }
-        break;
-    case kTouchTap:
-        if (m_touchDown)
-            sendTouch(GlimUtils::sTouch::Released);
-        sendTouch(GlimUtils::sTouch::Pressed);
-        sendTouch(GlimUtils::sTouch::Released);
-        m_touchDown = false;
-        break;
-    default: break;
-    }
+    m_touch.apply(m_block.latched(TouchMode).integer, [this](std::uint8_t state) { sendTouch(state); });
 }
 
 GlimUtils::sARGB OSCLayer::colorFromInteger(std::uint32_t value)

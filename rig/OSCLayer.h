@@ -3,6 +3,7 @@
 #include "GlimUtils.h"
 #include "LatchedValues.h"
 #include "OscValue.h"
+#include "TouchModeTracker.h"
 
 #include <cstdint>
 
@@ -83,11 +84,11 @@ public:
     static int unitToHue(float x);
 
     std::uint8_t layerIndex() const { return m_layerIndex; }
-    bool isTouchDown() const { return m_touchDown; }
+    bool isTouchDown() const { return m_touch.isDown(); }
 
 private:
     std::uint8_t m_layerIndex;
     bool m_notify;
     LatchedValues<OscValue, ParameterCount, std::uint32_t> m_block;
-    bool m_touchDown = false;
+    TouchModeTracker m_touch;
 };
