@@ -123,24 +123,21 @@ void OSCGlobal::applyFx()
         fx.contrast = GlimUtils::lerp(kLevelMin, kLevelMax, v[FxContrast].real);
     if (isLatched(FxBrightness))
         fx.brightness = GlimUtils::lerp(kLevelMin, kLevelMax, v[FxBrightness].real);
-    if (isLatched(FxTranslate)) {
-        fx.transform.translate.x = GlimUtils::lerp(kTranslateMin, kTranslateMax, v[FxTranslate].x);
-        fx.transform.translate.y = GlimUtils::lerp(kTranslateMin, kTranslateMax, v[FxTranslate].y);
-    } else {
-        if (isLatched(FxTranslateX))
-            fx.transform.translate.x = GlimUtils::lerp(kTranslateMin, kTranslateMax, v[FxTranslateX].real);
-        if (isLatched(FxTranslateY))
-            fx.transform.translate.y = GlimUtils::lerp(kTranslateMin, kTranslateMax, v[FxTranslateY].real);
-    }
-    if (isLatched(FxScale)) {
-        fx.transform.scale.x = GlimUtils::lerp(kScaleMin, kScaleMax, v[FxScale].x);
-        fx.transform.scale.y = GlimUtils::lerp(kScaleMin, kScaleMax, v[FxScale].y);
-    } else {
-        if (isLatched(FxScaleX))
-            fx.transform.scale.x = GlimUtils::lerp(kScaleMin, kScaleMax, v[FxScaleX].real);
-        if (isLatched(FxScaleY))
-            fx.transform.scale.y = GlimUtils::lerp(kScaleMin, kScaleMax, v[FxScaleY].real);
-    }
+    const auto axes = [&](int pair, int alongX, int alongY, float low, float high, float& x, float& y) {
+        // The pair moves both axes; without it each single value moves its own.
+        if (isLatched(pair)) {
+            x = GlimUtils::lerp(low, high, v[pair].x);
+            y = GlimUtils::lerp(low, high, v[pair].y);
+            return;
+        }
+        if (isLatched(alongX))
+            x = GlimUtils::lerp(low, high, v[alongX].real);
+        if (isLatched(alongY))
+            y = GlimUtils::lerp(low, high, v[alongY].real);
+    };
+    axes(FxTranslate, FxTranslateX, FxTranslateY, kTranslateMin, kTranslateMax, fx.transform.translate.x,
+         fx.transform.translate.y);
+    axes(FxScale, FxScaleX, FxScaleY, kScaleMin, kScaleMax, fx.transform.scale.x, fx.transform.scale.y);
     if (isLatched(FxRotate))
         fx.transform.rotate = GlimUtils::lerp(kRotateMin, kRotateMax, v[FxRotate].real);
     send(CommandMessage::createSetFx(fx));
