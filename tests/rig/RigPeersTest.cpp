@@ -148,9 +148,7 @@ TEST_F(RigPeers, OlaAndTheDissectorReceiveThePatchedUniverses)
     ASSERT_TRUE(m_ola.patch(true, 1, 2, &error)) << error;
     const std::string dir = PeerProcess::makeScratchDir("recorder");
     PeerProcess recorder;
-    PeerProcess::Options options;
-    options.stdoutPath = dir + "/stdout";
-    options.stderrPath = dir + "/stderr";
+    const PeerProcess::Options options = PeerProcess::outputsIn(dir);
     ASSERT_TRUE(recorder.start({"ola_recorder", "--record", dir + "/show", "--universes", "1,2", "--duration", "30"},
                                options));
     std::this_thread::sleep_for(std::chrono::milliseconds(kRecorderSettleMs));
@@ -265,10 +263,8 @@ TEST_F(RigPeers, OlaDrivesTheControlChannels)
 
     const std::string dir = PeerProcess::makeScratchDir("streaming");
     PeerProcess client;
-    PeerProcess::Options options;
+    PeerProcess::Options options = PeerProcess::outputsIn(dir);
     options.stdinPipe = true;
-    options.stdoutPath = dir + "/stdout";
-    options.stderrPath = dir + "/stderr";
     ASSERT_TRUE(client.start({"ola_streaming_client", "-u", std::to_string(kUniverse), "--priority", "100"}, options));
 
     // The control block from slot 3 on: global, layer 1, layer 2.

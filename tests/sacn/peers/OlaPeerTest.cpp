@@ -194,9 +194,7 @@ TEST_F(OlaPeerTest, OlaReceivesOurUniverse)
 
     const std::string dir = PeerProcess::makeScratchDir("recorder");
     PeerProcess recorder;
-    PeerProcess::Options options;
-    options.stdoutPath = dir + "/stdout";
-    options.stderrPath = dir + "/stderr";
+    const PeerProcess::Options options = PeerProcess::outputsIn(dir);
     ASSERT_TRUE(recorder.start({"ola_recorder", "--record", dir + "/show", "--universes", std::to_string(kUniverse),
                                 "--duration", "30"},
                                options));
@@ -267,10 +265,8 @@ TEST_P(OlaRevisionTest, OurReceiverTakesOlasUniverse)
 
     const std::string dir = PeerProcess::makeScratchDir("streaming");
     PeerProcess client;
-    PeerProcess::Options options;
+    PeerProcess::Options options = PeerProcess::outputsIn(dir);
     options.stdinPipe = true;
-    options.stdoutPath = dir + "/stdout";
-    options.stderrPath = dir + "/stderr";
     ASSERT_TRUE(client.start({"ola_streaming_client", "-u", std::to_string(kUniverse), "--priority",
                               std::to_string(kPriority)},
                              options));
