@@ -521,27 +521,11 @@ void TouchPad::drawFps()
         m_fpsStopwatch.restart();
         m_frameCount = 0;
     }
-    glViewport(0, 0, m_width, m_height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0.0, m_width, 0.0, m_height, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    beginPixelOverlay(m_width, m_height);
     glColor4f(1.0f, 1.0f, 1.0f, kFpsAlpha);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, m_digits->texture());
     const unsigned int quads = m_digits->buildQuads(m_fps, 0.0f, 0.0f, kFpsBoxWidth, kFpsBoxHeight, m_digitVertices,
                                                     m_digitTexCoords, FpsDigits);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, m_digitVertices);
-    glTexCoordPointer(2, GL_FLOAT, 0, m_digitTexCoords);
-    glDrawArrays(GL_QUADS, 0, GLsizei(quads * 4));
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisable(GL_TEXTURE_2D);
+    drawTexturedArrays(m_digits->texture(), GL_QUADS, m_digitVertices, m_digitTexCoords, GLsizei(quads * 4));
 }
 
 void TouchPad::paintGL()

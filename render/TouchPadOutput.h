@@ -42,6 +42,13 @@ public:
     const QString& titleBase() const { return m_titleBase; }
 
 protected:
+    // Overlays are drawn in widget pixels, origin at the bottom left, blended.
+    static void beginPixelOverlay(int width, int height);
+    // `count` vertices of `mode` from 2D vertex and texture-coordinate arrays,
+    // textured; client arrays and texturing are off again afterwards.
+    static void drawTexturedArrays(GLuint texture, GLenum mode, const float* vertices, const float* texCoords,
+                                   GLsizei count);
+
     void closeEvent(QCloseEvent* event) override;
     void resizeGL(int width, int height) override;
     void paintGL() override;

@@ -68,26 +68,10 @@ void TouchPadVideoOutput::drawIcon()
         return;
     const int w = width();
     const int h = height();
-    glViewport(0, 0, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0.0, w, 0.0, h, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    beginPixelOverlay(w, h);
     glColor4ub(255, 255, 255, m_iconAlpha);
     glTranslatef(float(w - icon.width), 0.0f, 0.0f);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, icon.texture);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, icon.vertices);
-    glTexCoordPointer(2, GL_FLOAT, 0, kIconTexCoords);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, kIconCorners);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisable(GL_TEXTURE_2D);
+    drawTexturedArrays(icon.texture, GL_TRIANGLE_FAN, icon.vertices, kIconTexCoords, kIconCorners);
     glDisable(GL_BLEND);
 }
 

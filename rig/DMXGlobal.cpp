@@ -5,8 +5,6 @@
 #include "FxSettings.h"
 #include "GlimUtils.h"
 
-#include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -49,47 +47,29 @@ float mapped(uint8_t value, const Range& range)
 
 } // namespace
 
-DMXGlobal::DMXGlobal()
-{
-    std::memset(m_values, 0, sizeof m_values);
-    std::memset(m_latched, 0, sizeof m_latched);
-}
+DMXGlobal::DMXGlobal() = default;
 
 void DMXGlobal::reset()
 {
-    std::memset(m_values, 0, sizeof m_values);
-    m_pending = kAllGroups;
-    latch();
-    m_latchedMask = 0;
+    m_block.reset(kAllGroups);
 }
 
 unsigned DMXGlobal::receive(const uint8_t* data, unsigned length)
 {
-    const unsigned count = std::min<unsigned>(length, kChannelCount);
-    for (unsigned i = 0; i < count; ++i) {
-        if (m_values[i] != data[i]) {
-            m_values[i] = data[i];
-            markChanged(int(i));
-        }
-    }
-    return count;
+    return m_block.receive(data, length, [this](int channel) { markChanged(channel); });
 }
 
 void DMXGlobal::latch()
 {
-    if (m_pending == 0)
-        return;
-    std::memcpy(m_latched, m_values, sizeof m_latched);
-    m_latchedMask |= m_pending;
-    m_pending = 0;
+    m_block.latch();
 }
 
 bool DMXGlobal::apply(DMXCommandTarget& target)
 {
-    if (m_latchedMask == 0)
+    const uint8_t mask = m_block.latchedMask();
+    if (mask == 0)
         return false;
-    const uint8_t mask = m_latchedMask;
-    m_latchedMask = 0;
+    m_block.clearLatched();
     if (mask & GroupPlayback)
         applyPlayback(target);
     if (mask & GroupPosition)
@@ -102,22 +82,22 @@ bool DMXGlobal::apply(DMXCommandTarget& target)
 void DMXGlobal::markChanged(int channel)
 {
     if (channel == ChPlayback)
-        m_pending |= GroupPlayback;
+        m_block.markPending(GroupPlayback);
     else if (channel <= ChPositionLow)
-        m_pending |= GroupPosition;
+        m_block.markPending(GroupPosition);
     else if (channel < kChannelCount)
-        m_pending |= GroupFx;
+        m_block.markPending(GroupFx);
 }
 
 void DMXGlobal::applyPlayback(DMXCommandTarget& target)
 {
-    switch (m_latched[ChPlayback]) {
+    switch (m_block.latched(ChPlayback)) {
     case kPause:
         target.process(CommandMessage::createPause());
         break;
     case kPlayRepeat:
     case kPlayOnce:
-        target.process(CommandMessage::createSetRepeat(m_latched[ChPlayback] == kPlayRepeat));
+        target.process(CommandMessage::createSetRepeat(m_block.latched(ChPlayback) == kPlayRepeat));
         target.process(CommandMessage::createPlay());
         break;
     default:
@@ -127,20 +107,20 @@ void DMXGlobal::applyPlayback(DMXCommandTarget& target)
 
 void DMXGlobal::applyPosition(DMXCommandTarget& target)
 {
-    const uint32_t seconds = uint32_t(m_latched[ChPositionHigh]) << 8 | m_latched[ChPositionLow];
+    const uint32_t seconds = uint32_t(m_block.latched(ChPositionHigh)) << 8 | m_block.latched(ChPositionLow);
     target.process(CommandMessage::createSeek(seconds * kMsPerSecond));
 }
 
 void DMXGlobal::applyFx(DMXCommandTarget& target)
 {
     FxSettings fx;
-    fx.blur = mapped(m_latched[ChBlur], kBlur);
-    fx.contrast = mapped(m_latched[ChContrast], kContrastBrightness);
-    fx.brightness = mapped(m_latched[ChBrightness], kContrastBrightness);
-    fx.transform.translate.x = mapped(m_latched[ChTranslateX], kTranslate);
-    fx.transform.translate.y = mapped(m_latched[ChTranslateY], kTranslate);
-    fx.transform.scale.x = mapped(m_latched[ChScaleX], kScale);
-    fx.transform.scale.y = mapped(m_latched[ChScaleY], kScale);
-    fx.transform.rotate = mapped(m_latched[ChRotate], kRotate);
+    fx.blur = mapped(m_block.latched(ChBlur), kBlur);
+    fx.contrast = mapped(m_block.latched(ChContrast), kContrastBrightness);
+    fx.brightness = mapped(m_block.latched(ChBrightness), kContrastBrightness);
+    fx.transform.translate.x = mapped(m_block.latched(ChTranslateX), kTranslate);
+    fx.transform.translate.y = mapped(m_block.latched(ChTranslateY), kTranslate);
+    fx.transform.scale.x = mapped(m_block.latched(ChScaleX), kScale);
+    fx.transform.scale.y = mapped(m_block.latched(ChScaleY), kScale);
+    fx.transform.rotate = mapped(m_block.latched(ChRotate), kRotate);
     target.process(CommandMessage::createSetFx(fx));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LatchedValues.h"
+
 #include <cstdint>
 
 class DMXCommandTarget;
@@ -42,8 +44,5 @@ protected:
     virtual void applyFx(DMXCommandTarget& target);
 
 private:
-    uint8_t m_values[kChannelCount];
-    uint8_t m_pending = 0;
-    uint8_t m_latchedMask = 0;
-    uint8_t m_latched[kChannelCount];
+    LatchedValues<uint8_t, kChannelCount, uint8_t> m_block;
 };

@@ -5,8 +5,6 @@
 #include "GlimUtils.h"
 #include "NotificationManager.h"
 
-#include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -49,51 +47,34 @@ float touchCoordinate(uint8_t high, uint8_t low)
 
 DMXLayer::DMXLayer(uint8_t layerIndex) : m_layerIndex(layerIndex), m_notify(layerIndex == 0)
 {
-    std::memset(m_values, 0, sizeof m_values);
-    std::memset(m_latched, 0, sizeof m_latched);
 }
 
 void DMXLayer::clear()
 {
-    std::memset(m_values, 0, sizeof m_values);
-    m_pending = kAllGroups;
+    m_block.clear(kAllGroups);
 }
 
 void DMXLayer::reset()
 {
-    std::memset(m_values, 0, sizeof m_values);
-    m_pending = kAllGroups;
-    latch();
-    m_latchedMask = 0;
+    m_block.reset(kAllGroups);
 }
 
 unsigned DMXLayer::receive(const uint8_t* data, unsigned length)
 {
-    const unsigned count = std::min<unsigned>(length, kChannelCount);
-    for (unsigned i = 0; i < count; ++i) {
-        if (m_values[i] != data[i]) {
-            m_values[i] = data[i];
-            markChanged(int(i));
-        }
-    }
-    return count;
+    return m_block.receive(data, length, [this](int channel) { markChanged(channel); });
 }
 
 void DMXLayer::latch()
 {
-    if (m_pending == 0)
-        return;
-    std::memcpy(m_latched, m_values, sizeof m_latched);
-    m_latchedMask |= m_pending;
-    m_pending = 0;
+    m_block.latch();
 }
 
 bool DMXLayer::apply(DMXCommandTarget& target)
 {
-    if (m_latchedMask == 0)
+    const uint8_t mask = m_block.latchedMask();
+    if (mask == 0)
         return false;
-    const uint8_t mask = m_latchedMask;
-    m_latchedMask = 0;
+    m_block.clearLatched();
     for (int slider = 0; slider < kSliderCount; ++slider) {
         if (mask & (GroupSlider0 << slider))
             applySlider(target, slider);
@@ -112,7 +93,7 @@ bool DMXLayer::apply(DMXCommandTarget& target)
 void DMXLayer::markChanged(int channel)
 {
     if (channel >= 0 && channel < kChannelCount)
-        m_pending |= kGroupOf[channel];
+        m_block.markPending(kGroupOf[channel]);
 }
 
 void DMXLayer::applySlider(DMXCommandTarget& target, int slider)
@@ -120,7 +101,7 @@ void DMXLayer::applySlider(DMXCommandTarget& target, int slider)
     CommandMessage::sLayerSlider value;
     value.layer = m_layerIndex;
     value.slider.slider = uint8_t(slider);
-    value.slider.value = float(m_latched[ChSlider0 + slider] / kByteMax);
+    value.slider.value = float(m_block.latched(ChSlider0 + slider) / kByteMax);
     target.process(CommandMessage::createSetLayerSlider(value));
     if (m_notify) {
         const uint32_t which = uint32_t(slider);
@@ -130,7 +111,7 @@ void DMXLayer::applySlider(DMXCommandTarget& target, int slider)
 
 void DMXLayer::applyColor(DMXCommandTarget& target, bool start)
 {
-    const uint8_t* c = m_latched + (start ? ChStartColor : ChEndColor);
+    const uint8_t* c = m_block.latched() + (start ? ChStartColor : ChEndColor);
     CommandMessage::sLayerColor color;
     color.layer = m_layerIndex;
     color.color = GlimUtils::sARGB(c[3], c[0], c[1], c[2]);
@@ -144,7 +125,7 @@ void DMXLayer::applyColor(DMXCommandTarget& target, bool start)
 void DMXLayer::applyEffect(DMXCommandTarget& target)
 {
     // Value 0 selects no effect: plug-in index -1, all bits set.
-    const uint32_t pluginIndex = uint32_t(int32_t(m_latched[ChEffect]) - 1);
+    const uint32_t pluginIndex = uint32_t(int32_t(m_block.latched(ChEffect)) - 1);
     target.process(CommandMessage::createSetLayerEffect(m_layerIndex, pluginIndex));
 }
 
@@ -152,36 +133,13 @@ void DMXLayer::sendTouch(DMXCommandTarget& target, uint8_t state)
 {
     CommandMessage::sLayerTouch touch;
     touch.layer = m_layerIndex;
-    touch.touch = GlimUtils::sTouch(kTouchId, state, touchCoordinate(m_latched[ChTouchXHigh], m_latched[ChTouchXLow]),
-                                    touchCoordinate(m_latched[ChTouchYHigh], m_latched[ChTouchYLow]));
+    const float x = touchCoordinate(m_block.latched(ChTouchXHigh), m_block.latched(ChTouchXLow));
+    const float y = touchCoordinate(m_block.latched(ChTouchYHigh), m_block.latched(ChTouchYLow));
+    touch.touch = GlimUtils::sTouch(kTouchId, state, x, y);
     target.process(CommandMessage::createLayerTouch(touch));
 }
 
 void DMXLayer::applyTouch(DMXCommandTarget& target)
 {
-    switch (m_latched[ChTouchMode]) {
-    case kTouchRelease:
-        if (m_touchDown) {
-            sendTouch(target, GlimUtils::sTouch::Released);
-            m_touchDown = false;
-        }
-        break;
-    case kTouchDown:
-        if (m_touchDown) {
-            sendTouch(target, GlimUtils::sTouch::Moved);
-        } else {
-            sendTouch(target, GlimUtils::sTouch::Pressed);
-            m_touchDown = true;
-        }
-        break;
-    case kTouchTap:
-        if (m_touchDown)
-            sendTouch(target, GlimUtils::sTouch::Released);
-        sendTouch(target, GlimUtils::sTouch::Pressed);
-        sendTouch(target, GlimUtils::sTouch::Released);
-        m_touchDown = false;
-        break;
-    default:
-        break;
-    }
+    m_touch.apply(m_block.latched(ChTouchMode), [&](uint8_t state) { sendTouch(target, state); });
 }

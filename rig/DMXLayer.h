@@ -1,5 +1,8 @@
 #pragma once
 
+#include "LatchedValues.h"
+#include "TouchModeTracker.h"
+
 #include <cstdint>
 
 class DMXCommandTarget;
@@ -24,9 +27,9 @@ public:
     };
 
     // Touch-mode channel values.
-    static constexpr uint8_t kTouchRelease = 0;
-    static constexpr uint8_t kTouchDown = 1;
-    static constexpr uint8_t kTouchTap = 2;
+    static constexpr uint8_t kTouchRelease = TouchModeTracker::kRelease;
+    static constexpr uint8_t kTouchDown = TouchModeTracker::kHold;
+    static constexpr uint8_t kTouchTap = TouchModeTracker::kTap;
 
     explicit DMXLayer(uint8_t layerIndex);
     virtual ~DMXLayer() = default;
@@ -52,9 +55,6 @@ private:
     uint8_t m_layerIndex;
     // Only the first layer is the one the stage panels show.
     bool m_notify;
-    uint8_t m_values[kChannelCount];
-    uint8_t m_pending = 0;
-    uint8_t m_latchedMask = 0;
-    uint8_t m_latched[kChannelCount];
-    bool m_touchDown = false;
+    LatchedValues<uint8_t, kChannelCount, uint8_t> m_block;
+    TouchModeTracker m_touch;
 };

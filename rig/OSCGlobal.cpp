@@ -1,6 +1,7 @@
 #include "OSCGlobal.h"
 
 #include "CommandMessage.h"
+#include "DMXCommandTarget.h"
 #include "Engine.h"
 #include "FxSettings.h"
 #include "GlimUtils.h"
@@ -28,10 +29,7 @@ constexpr float kRotateMin = -2.0f, kRotateMax = 2.0f;
 
 void send(CommandMessage* message)
 {
-    if (Engine* engine = Engine::instance())
-        engine->commandProcessor()->process(message);
-    else
-        delete message;
+    DMXCommandTarget::engineTarget()->process(message);
 }
 
 } // namespace
@@ -42,59 +40,54 @@ OSCGlobal::~OSCGlobal() = default;
 
 void OSCGlobal::reset()
 {
-    std::fill(std::begin(m_values), std::end(m_values), OscValue());
-    m_pending = kAllParameters;
-    latch();
-    m_latchedMask = 0;
+    m_block.reset(kAllParameters);
 }
 
 void OSCGlobal::setValue(int parameter, const OscValue& value)
 {
     if (parameter < 0 || parameter >= ParameterCount)
         return;
-    if (!m_values[parameter].differs(value))
+    OscValue& stored = m_block.value(parameter);
+    if (!stored.differs(value))
         return;
-    m_values[parameter] = value;
+    stored = value;
     markChanged(parameter);
 }
 
 void OSCGlobal::latch()
 {
-    if (m_pending == 0)
-        return;
-    std::copy(std::begin(m_values), std::end(m_values), std::begin(m_latched));
-    m_latchedMask = m_pending;
-    m_pending = 0;
+    m_block.latch();
 }
 
 bool OSCGlobal::apply()
 {
-    if (m_latchedMask == 0)
+    if (m_block.latchedMask() == 0)
         return false;
     if (isLatched(PlaybackMode))
         applyPlaybackMode();
     if (isLatched(PlaybackOffset))
         applyPlaybackOffset();
-    if (m_latchedMask & kFxBits)
+    if (m_block.latchedMask() & kFxBits)
         applyFx();
-    m_latchedMask = 0;
+    m_block.clearLatched();
     return true;
 }
 
 bool OSCGlobal::isLatched(int bit) const
 {
-    return (m_latchedMask >> bit) & 1u;
+    return m_block.isLatched(bit);
 }
 
 void OSCGlobal::markChanged(int bit)
 {
-    m_pending |= 1u << bit;
+    m_block.markPending(1u << bit);
 }
 
 void OSCGlobal::applyPlaybackMode()
 {
     // Only the low byte counts, so 257 acts as 1.
-    const auto mode = static_cast<std::int8_t>(static_cast<std::uint32_t>(m_latched[PlaybackMode].integer) & 0xFFu);
+    const std::uint32_t raw = static_cast<std::uint32_t>(m_block.latched(PlaybackMode).integer);
+    const auto mode = static_cast<std::int8_t>(raw & 0xFFu);
     switch (mode) {
     case kModePause: send(CommandMessage::createPause()); break;
     case kModeRepeat:
@@ -111,7 +104,7 @@ void OSCGlobal::applyPlaybackOffset()
     // Seconds from the wire become milliseconds without overflowing: a
     // negative offset rewinds to the start, a huge one parks at the end of
     // the position range.
-    const std::int64_t ms = std::int64_t(m_latched[PlaybackOffset].integer) * kMsPerSecond;
+    const std::int64_t ms = std::int64_t(m_block.latched(PlaybackOffset).integer) * kMsPerSecond;
     const std::int64_t limited = std::clamp<std::int64_t>(ms, 0, kMaxPositionMs);
     send(CommandMessage::createSeek(static_cast<std::uint32_t>(limited)));
 }
@@ -123,31 +116,28 @@ void OSCGlobal::applyFx()
         return;
     // Only the changed values replace the engine's current ones.
     FxSettings fx = engine->effectManager()->fx();
-    const OscValue* v = m_latched;
+    const OscValue* v = m_block.latched();
     if (isLatched(FxBlur))
         fx.blur = GlimUtils::lerp(kBlurMin, kBlurMax, v[FxBlur].real);
     if (isLatched(FxContrast))
         fx.contrast = GlimUtils::lerp(kLevelMin, kLevelMax, v[FxContrast].real);
     if (isLatched(FxBrightness))
         fx.brightness = GlimUtils::lerp(kLevelMin, kLevelMax, v[FxBrightness].real);
-    if (isLatched(FxTranslate)) {
-        fx.transform.translate.x = GlimUtils::lerp(kTranslateMin, kTranslateMax, v[FxTranslate].x);
-        fx.transform.translate.y = GlimUtils::lerp(kTranslateMin, kTranslateMax, v[FxTranslate].y);
-    } else {
-        if (isLatched(FxTranslateX))
-            fx.transform.translate.x = GlimUtils::lerp(kTranslateMin, kTranslateMax, v[FxTranslateX].real);
-        if (isLatched(FxTranslateY))
-            fx.transform.translate.y = GlimUtils::lerp(kTranslateMin, kTranslateMax, v[FxTranslateY].real);
-    }
-    if (isLatched(FxScale)) {
-        fx.transform.scale.x = GlimUtils::lerp(kScaleMin, kScaleMax, v[FxScale].x);
-        fx.transform.scale.y = GlimUtils::lerp(kScaleMin, kScaleMax, v[FxScale].y);
-    } else {
-        if (isLatched(FxScaleX))
-            fx.transform.scale.x = GlimUtils::lerp(kScaleMin, kScaleMax, v[FxScaleX].real);
-        if (isLatched(FxScaleY))
-            fx.transform.scale.y = GlimUtils::lerp(kScaleMin, kScaleMax, v[FxScaleY].real);
-    }
+    const auto axes = [&](int pair, int alongX, int alongY, float low, float high, float& x, float& y) {
+        // The pair moves both axes; without it each single value moves its own.
+        if (isLatched(pair)) {
+            x = GlimUtils::lerp(low, high, v[pair].x);
+            y = GlimUtils::lerp(low, high, v[pair].y);
+            return;
+        }
+        if (isLatched(alongX))
+            x = GlimUtils::lerp(low, high, v[alongX].real);
+        if (isLatched(alongY))
+            y = GlimUtils::lerp(low, high, v[alongY].real);
+    };
+    axes(FxTranslate, FxTranslateX, FxTranslateY, kTranslateMin, kTranslateMax, fx.transform.translate.x,
+         fx.transform.translate.y);
+    axes(FxScale, FxScaleX, FxScaleY, kScaleMin, kScaleMax, fx.transform.scale.x, fx.transform.scale.y);
     if (isLatched(FxRotate))
         fx.transform.rotate = GlimUtils::lerp(kRotateMin, kRotateMax, v[FxRotate].real);
     send(CommandMessage::createSetFx(fx));

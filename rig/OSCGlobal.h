@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LatchedValues.h"
 #include "OscValue.h"
 
 #include <cstdint>
@@ -43,8 +44,5 @@ public:
     virtual void applyFx();
 
 private:
-    std::uint32_t m_pending = 0;
-    OscValue m_values[ParameterCount];
-    std::uint32_t m_latchedMask = 0;
-    OscValue m_latched[ParameterCount];
+    LatchedValues<OscValue, ParameterCount, std::uint32_t> m_block;
 };

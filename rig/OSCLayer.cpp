@@ -1,6 +1,7 @@
 #include "OSCLayer.h"
 
 #include "CommandMessage.h"
+#include "DMXCommandTarget.h"
 #include "Engine.h"
 #include "NotificationManager.h"
 
@@ -9,10 +10,6 @@
 namespace {
 
 constexpr std::uint32_t kAllParameters = (1u << OSCLayer::ParameterCount) - 1;
-
-constexpr std::int32_t kTouchRelease = 0;
-constexpr std::int32_t kTouchHold = 1;
-constexpr std::int32_t kTouchTap = 2;
 
 constexpr float kByteMax = 255.0f;
 constexpr float kDegreesFull = 360.0f;
@@ -30,22 +27,17 @@ constexpr int kAlphaOffset = 3;
 
 void send(CommandMessage* message)
 {
-    if (Engine* engine = Engine::instance())
-        engine->commandProcessor()->process(message);
-    else
-        delete message;
+    DMXCommandTarget::engineTarget()->process(message);
 }
 
 void post(NotificationManager::EnumNotification code)
 {
-    if (Engine* engine = Engine::instance())
-        engine->notificationManager()->post(code);
+    DMXCommandTarget::engineTarget()->post(code, nullptr);
 }
 
 void post(NotificationManager::EnumNotification code, std::uint32_t value)
 {
-    if (Engine* engine = Engine::instance())
-        engine->notificationManager()->post(code, &value);
+    DMXCommandTarget::engineTarget()->post(code, &value);
 }
 
 } // namespace
@@ -58,18 +50,14 @@ OSCLayer::~OSCLayer() = default;
 
 void OSCLayer::clear()
 {
-    std::fill(std::begin(m_values), std::end(m_values), OscValue());
-    m_pending = kAllParameters;
+    m_block.clear(kAllParameters);
 }
 
 void OSCLayer::reset()
 {
-    std::fill(std::begin(m_values), std::end(m_values), OscValue());
-    m_pending = kAllParameters;
-    latch();
-    m_latchedMask = 0;
+    m_block.reset(kAllParameters);
     // A new show starts with the finger up, so its first hold is a press.
-    m_touchDown = false;
+    m_touch.lift();
 }
 
 void OSCLayer::setValue(int parameter, const OscValue& value)
@@ -85,15 +73,16 @@ void OSCLayer::setValue(int parameter, const OscValue& value)
     }
     if (parameter < 0 || parameter >= ParameterCount)
         return;
-    if (!m_values[parameter].differs(value))
+    OscValue& stored = m_block.value(parameter);
+    if (!stored.differs(value))
         return;
-    m_values[parameter] = value;
+    stored = value;
     markChanged(parameter);
 }
 
 void OSCLayer::setPointX(int parameter, float x)
 {
-    OscValue& point = m_values[parameter];
+    OscValue& point = m_block.value(parameter);
     if (point.type != OscValue::Point) {
         point = OscValue::fromPoint(x, 0.0f);
     } else {
@@ -106,7 +95,7 @@ void OSCLayer::setPointX(int parameter, float x)
 
 void OSCLayer::setPointY(int parameter, float y)
 {
-    OscValue& point = m_values[parameter];
+    OscValue& point = m_block.value(parameter);
     if (point.type != OscValue::Point) {
         point = OscValue::fromPoint(0.0f, y);
     } else {
@@ -119,16 +108,12 @@ void OSCLayer::setPointY(int parameter, float y)
 
 void OSCLayer::latch()
 {
-    if (m_pending == 0)
-        return;
-    std::copy(std::begin(m_values), std::end(m_values), std::begin(m_latched));
-    m_latchedMask = m_pending;
-    m_pending = 0;
+    m_block.latch();
 }
 
 bool OSCLayer::apply()
 {
-    if (m_latchedMask == 0)
+    if (m_block.latchedMask() == 0)
         return false;
     if (isLatched(Intensity))
         applySlider0();
@@ -144,18 +129,18 @@ bool OSCLayer::apply()
         applyEffect();
     if (isLatched(TouchMode) || isLatched(TouchPoint))
         applyTouch();
-    m_latchedMask = 0;
+    m_block.clearLatched();
     return true;
 }
 
 bool OSCLayer::isLatched(int bit) const
 {
-    return (m_latchedMask >> bit) & 1u;
+    return m_block.isLatched(bit);
 }
 
 void OSCLayer::markChanged(int bit)
 {
-    m_pending |= 1u << bit;
+    m_block.markPending(1u << bit);
 }
 
 void OSCLayer::applySlider0()
@@ -183,7 +168,7 @@ void OSCLayer::applySlider(EnumSliders slider, int parameter)
     CommandMessage::sLayerSlider command;
     command.layer = m_layerIndex;
     command.slider.slider = static_cast<std::uint8_t>(slider);
-    command.slider.value = GlimUtils::clamp(0.0f, 1.0f, m_latched[parameter].real);
+    command.slider.value = GlimUtils::clamp(0.0f, 1.0f, m_block.latched(parameter).real);
     send(CommandMessage::createSetLayerSlider(command));
     if (m_notify)
         post(NotificationManager::SliderChanged, static_cast<std::uint32_t>(slider));
@@ -203,7 +188,7 @@ void OSCLayer::applyColor(bool start, const sColorParameters& p)
 {
     GlimUtils::sARGB color;
     if (isLatched(p.color)) {
-        color = colorFromInteger(static_cast<std::uint32_t>(m_latched[p.color].integer));
+        color = colorFromInteger(static_cast<std::uint32_t>(m_block.latched(p.color).integer));
     } else {
         const bool hue = isLatched(p.hue);
         const bool saturation = isLatched(p.saturation);
@@ -226,7 +211,7 @@ void OSCLayer::applyColor(bool start, const sColorParameters& p)
             std::uint8_t s = 0;
             std::uint8_t v = 0;
             if (hue) {
-                h = unitToHue(m_latched[p.hue].real);
+                h = unitToHue(m_block.latched(p.hue).real);
                 GlimUtils::rgbToSaturationValue(current, s, v);
             } else if (saturation) {
                 GlimUtils::rgbToHueValue(current, h, v);
@@ -234,13 +219,13 @@ void OSCLayer::applyColor(bool start, const sColorParameters& p)
                 GlimUtils::rgbToHueSaturation(current, h, s);
             }
             if (saturation)
-                s = unitToByte(m_latched[p.saturation].real);
+                s = unitToByte(m_block.latched(p.saturation).real);
             if (value)
-                v = unitToByte(m_latched[p.value].real);
+                v = unitToByte(m_block.latched(p.value).real);
             GlimUtils::hsvToRgb(h, s, v, rgb);
         } else {
             const auto pick = [&](int parameter, std::uint8_t currentByte) {
-                return isLatched(parameter) ? unitToByte(m_latched[parameter].real) : currentByte;
+                return isLatched(parameter) ? unitToByte(m_block.latched(parameter).real) : currentByte;
             };
             rgb.red = pick(p.red, current.red);
             rgb.green = pick(p.red + kGreenOffset, current.green);
@@ -267,7 +252,7 @@ void OSCLayer::applyEffect()
 {
     // Effect numbers count from 1 on the wire; 0 asks for no effect (all bits
     // set).  Unsigned arithmetic keeps the smallest integer from overflowing.
-    const std::uint32_t index = static_cast<std::uint32_t>(m_latched[Effect].integer) - 1u;
+    const std::uint32_t index = static_cast<std::uint32_t>(m_block.latched(Effect).integer) - 1u;
     send(CommandMessage::createSetLayerEffect(m_layerIndex, index));
 }
 
@@ -275,36 +260,13 @@ void OSCLayer::sendTouch(std::uint8_t state)
 {
     CommandMessage::sLayerTouch command;
     command.layer = m_layerIndex;
-    command.touch = GlimUtils::sTouch(0, state, m_latched[TouchPoint].x, m_latched[TouchPoint].y);
+    command.touch = GlimUtils::sTouch(0, state, m_block.latched(TouchPoint).x, m_block.latched(TouchPoint).y);
     send(CommandMessage::createLayerTouch(command));
 }
 
 void OSCLayer::applyTouch()
 {
-    switch (m_latched[TouchMode].integer) {
-    case kTouchRelease:
-        if (m_touchDown) {
-            sendTouch(GlimUtils::sTouch::Released);
-            m_touchDown = false;
-        }
-        break;
-    case kTouchHold:
-        if (m_touchDown) {
-            sendTouch(GlimUtils::sTouch::Moved);
-        } else {
-            sendTouch(GlimUtils::sTouch::Pressed);
-            m_touchDown = true;
-        }
-        break;
-    case kTouchTap:
-        if (m_touchDown)
-            sendTouch(GlimUtils::sTouch::Released);
-        sendTouch(GlimUtils::sTouch::Pressed);
-        sendTouch(GlimUtils::sTouch::Released);
-        m_touchDown = false;
-        break;
-    default: break;
-    }
+    m_touch.apply(m_block.latched(TouchMode).integer, [this](std::uint8_t state) { sendTouch(state); });
 }
 
 GlimUtils::sARGB OSCLayer::colorFromInteger(std::uint32_t value)

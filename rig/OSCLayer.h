@@ -1,7 +1,9 @@
 #pragma once
 
 #include "GlimUtils.h"
+#include "LatchedValues.h"
 #include "OscValue.h"
+#include "TouchModeTracker.h"
 
 #include <cstdint>
 
@@ -82,14 +84,11 @@ public:
     static int unitToHue(float x);
 
     std::uint8_t layerIndex() const { return m_layerIndex; }
-    bool isTouchDown() const { return m_touchDown; }
+    bool isTouchDown() const { return m_touch.isDown(); }
 
 private:
     std::uint8_t m_layerIndex;
     bool m_notify;
-    std::uint32_t m_pending = 0;
-    OscValue m_values[ParameterCount];
-    std::uint32_t m_latchedMask = 0;
-    OscValue m_latched[ParameterCount];
-    bool m_touchDown = false;
+    LatchedValues<OscValue, ParameterCount, std::uint32_t> m_block;
+    TouchModeTracker m_touch;
 };

@@ -221,6 +221,19 @@ bool paintSliderHandle(QImage& image, const QStringList& args)
 
 // ---------------------------------------------------------------- bars
 
+// The wedge of a value ramp: full height at the right, a fifth of it at the
+// left.
+QPainterPath rampPath(const QRectF& r)
+{
+    QPainterPath ramp;
+    ramp.moveTo(r.bottomLeft());
+    ramp.lineTo(r.bottomRight());
+    ramp.lineTo(r.topRight());
+    ramp.lineTo(r.left(), r.bottom() - r.height() * 0.2);
+    ramp.closeSubpath();
+    return ramp;
+}
+
 // A horizontal bar: rounded, shaded from `top` to `bottom`; "ramp" rises from
 // left to right (a value ramp), "track" is an empty groove.
 bool paintBar(QImage& image, const QStringList& args)
@@ -243,25 +256,13 @@ bool paintBar(QImage& image, const QStringList& args)
         p.setBrush(QColor(255, 255, 255, 60));
         p.drawRoundedRect(QRectF(r.left() + 2, r.top() + 1, r.width() - 4, r.height() * 0.35), radius, radius);
     } else if (style == QLatin1String("ramp")) {
-        QPainterPath ramp;
-        ramp.moveTo(r.bottomLeft());
-        ramp.lineTo(r.bottomRight());
-        ramp.lineTo(r.topRight());
-        ramp.lineTo(r.left(), r.bottom() - r.height() * 0.2);
-        ramp.closeSubpath();
         p.setPen(Qt::NoPen);
         p.setBrush(g);
-        p.drawPath(ramp);
+        p.drawPath(rampPath(r));
     } else if (style == QLatin1String("track")) {
-        QPainterPath ramp;
-        ramp.moveTo(r.bottomLeft());
-        ramp.lineTo(r.bottomRight());
-        ramp.lineTo(r.topRight());
-        ramp.lineTo(r.left(), r.bottom() - r.height() * 0.2);
-        ramp.closeSubpath();
         p.setPen(QPen(bottom, 1));
         p.setBrush(top);
-        p.drawPath(ramp);
+        p.drawPath(rampPath(r));
     } else {
         return false;
     }
@@ -380,6 +381,32 @@ void cursorArrow(QPainter& p, const QColor& c, const QPointF& at, double s)
     p.setPen(QPen(QColor(0, 0, 0, 200), 0.03));
     p.setBrush(Qt::NoBrush);
     p.drawPath(t.map(arrow));
+}
+
+// A disc of the colour, solid out to `solidUntil` of its radius and fading
+// to nothing at the rim.
+void glowDisc(QPainter& p, const QColor& c, double radius, double solidUntil)
+{
+    QRadialGradient g(QPointF(0.5, 0.5), radius);
+    QColor clear = c;
+    clear.setAlpha(0);
+    g.setColorAt(0, c);
+    g.setColorAt(solidUntil, c);
+    g.setColorAt(1, clear);
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawEllipse(QPointF(0.5, 0.5), radius, radius);
+}
+
+// The mouse pointer with a round badge at its lower right carrying `label`.
+void cursorWithBadge(QPainter& p, const QColor& c, const QColor& badge, const QString& label,
+                     const QRectF& labelBox)
+{
+    cursorArrow(p, c, QPointF(0.08, 0.05), 0.7);
+    p.setPen(Qt::NoPen);
+    p.setBrush(badge);
+    p.drawEllipse(QPointF(0.72, 0.7), 0.2, 0.2);
+    text(p, Qt::white, label, labelBox);
 }
 
 const QMap<QString, Glyph>& glyphs()
@@ -523,18 +550,7 @@ const QMap<QString, Glyph>& glyphs()
              p.setBrush(g);
              p.drawRect(QRectF(0.35, 0, 0.3, 1));
          }},
-        {"blur",
-         [](QPainter& p, const QColor& c) {
-             QRadialGradient g(QPointF(0.5, 0.5), 0.4);
-             QColor clear = c;
-             clear.setAlpha(0);
-             g.setColorAt(0, c);
-             g.setColorAt(0.5, c);
-             g.setColorAt(1, clear);
-             p.setPen(Qt::NoPen);
-             p.setBrush(g);
-             p.drawEllipse(QPointF(0.5, 0.5), 0.4, 0.4);
-         }},
+        {"blur", [](QPainter& p, const QColor& c) { glowDisc(p, c, 0.4, 0.5); }},
         {"contrast",
          [](QPainter& p, const QColor& c) {
              p.setPen(stroke(c, 0.06));
@@ -686,18 +702,7 @@ const QMap<QString, Glyph>& glyphs()
              p.setBrush(c);
              p.drawEllipse(QPointF(0.5, 0.5), 0.3, 0.3);
          }},
-        {"record-glow",
-         [](QPainter& p, const QColor& c) {
-             QRadialGradient g(QPointF(0.5, 0.5), 0.5);
-             QColor clear = c;
-             clear.setAlpha(0);
-             g.setColorAt(0, c);
-             g.setColorAt(0.6, c);
-             g.setColorAt(1, clear);
-             p.setPen(Qt::NoPen);
-             p.setBrush(g);
-             p.drawEllipse(QPointF(0.5, 0.5), 0.5, 0.5);
-         }},
+        {"record-glow", [](QPainter& p, const QColor& c) { glowDisc(p, c, 0.5, 0.6); }},
         {"cancel",
          [](QPainter& p, const QColor& c) {
              p.setPen(stroke(c, 0.07));
@@ -729,19 +734,11 @@ const QMap<QString, Glyph>& glyphs()
          }},
         {"mouse-info",
          [](QPainter& p, const QColor& c) {
-             cursorArrow(p, c, QPointF(0.08, 0.05), 0.7);
-             p.setPen(Qt::NoPen);
-             p.setBrush(Accent);
-             p.drawEllipse(QPointF(0.72, 0.7), 0.2, 0.2);
-             text(p, Qt::white, QStringLiteral("i"), QRectF(0.62, 0.56, 0.2, 0.28));
+             cursorWithBadge(p, c, Accent, QStringLiteral("i"), QRectF(0.62, 0.56, 0.2, 0.28));
          }},
         {"mouse-info-ex",
          [](QPainter& p, const QColor& c) {
-             cursorArrow(p, c, QPointF(0.08, 0.05), 0.7);
-             p.setPen(Qt::NoPen);
-             p.setBrush(Plum.lighter(200));
-             p.drawEllipse(QPointF(0.72, 0.7), 0.2, 0.2);
-             text(p, Qt::white, QStringLiteral("+"), QRectF(0.6, 0.58, 0.24, 0.24));
+             cursorWithBadge(p, c, Plum.lighter(200), QStringLiteral("+"), QRectF(0.6, 0.58, 0.24, 0.24));
          }},
         {"arrow-cursor", [](QPainter& p, const QColor& c) { cursorArrow(p, c, QPointF(0.28, 0.1), 0.85); }},
         {"hand-cursor",
@@ -874,6 +871,14 @@ bool paintPlate(QPainter& p, const QRectF& r, const QString& plate)
     return true;
 }
 
+// Glyph coordinates run 0..1 across the largest square centred in the image.
+void toCentredUnitSquare(QPainter& p, const QImage& image)
+{
+    const double side = std::min(image.width(), image.height());
+    p.translate((image.width() - side) / 2.0, (image.height() - side) / 2.0);
+    p.scale(side, side);
+}
+
 // icon <glyph> <colour> [<plate>]: the glyph in the colour, drawn in the
 // largest centred square, over an optional plate of the whole image.
 bool paintIcon(QImage& image, const QStringList& args)
@@ -885,9 +890,7 @@ bool paintIcon(QImage& image, const QStringList& args)
     p.setRenderHint(QPainter::Antialiasing);
     if (!paintPlate(p, QRectF(image.rect()), args.size() == 3 ? args[2] : QStringLiteral("none")))
         return false;
-    const double side = std::min(image.width(), image.height());
-    p.translate((image.width() - side) / 2.0, (image.height() - side) / 2.0);
-    p.scale(side, side);
+    toCentredUnitSquare(p, image);
     glyphs()[args[0]](p, colour);
     return true;
 }
@@ -958,9 +961,7 @@ bool paintAddressMode(QImage& image, const QStringList& args)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     paintPlate(p, QRectF(image.rect()), QStringLiteral("tile"));
-    const double side = std::min(image.width(), image.height());
-    p.translate((image.width() - side) / 2.0, (image.height() - side) / 2.0);
-    p.scale(side, side);
+    toCentredUnitSquare(p, image);
     auto at = [&](int line, int step) {
         int col = vertical ? line : step;
         int row = vertical ? step : line;

@@ -92,13 +92,18 @@ void ColorWheel::setBrightness(std::uint8_t brightness)
     if (brightness == m_brightness)
         return;
     m_brightness = brightness;
+    shadeAndAnnounce();
+    update();
+}
+
+void ColorWheel::shadeAndAnnounce()
+{
     GlimUtils::sRGB rgb = m_hueColor;
-    GlimUtils::scaleToValue(brightness, rgb);
+    GlimUtils::scaleToValue(m_brightness, rgb);
     m_color.red = rgb.red;
     m_color.green = rgb.green;
     m_color.blue = rgb.blue;
     emit colorChanged(m_color);
-    update();
 }
 
 std::uint8_t ColorWheel::brightness() const
@@ -142,11 +147,7 @@ void ColorWheel::pickAt(const QPoint& point)
     if (c == m_hueColor)
         return;
     m_hueColor = c;
-    GlimUtils::scaleToValue(m_brightness, c);
-    m_color.red = c.red;
-    m_color.green = c.green;
-    m_color.blue = c.blue;
-    emit colorChanged(m_color);
+    shadeAndAnnounce();
     updateMarker();
 }
 

@@ -45,6 +45,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // The colour's red, green and blue become the hue colour at the
+    // brightness, and the change is announced.
+    void shadeAndAnnounce();
 
     QPixmap m_wheelImage;
     QPixmap* m_backdrop = nullptr;

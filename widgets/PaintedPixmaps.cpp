@@ -26,6 +26,35 @@ QPixmap* gradientPixmap(const QLinearGradient& gradient, bool opaque, const QSiz
                   : createFilledPixmapViaImage(QBrush(gradient), size);
 }
 
+// A pixmap of the size with the painter begun on it; null (and the painter
+// not begun) for an empty size or when either cannot be made.
+QPixmap* beginPixmap(const QSize& size, QPainter& painter)
+{
+    if (size.isEmpty())
+        return nullptr;
+    QPixmap* pixmap = new QPixmap(size);
+    if (pixmap->isNull()) {
+        delete pixmap;
+        return nullptr;
+    }
+    if (!painter.begin(pixmap)) {
+        delete pixmap;
+        return nullptr;
+    }
+    return pixmap;
+}
+
+// Null when the conversion fails rather than a null pixmap.
+QPixmap* pixmapFromImage(const QImage& image)
+{
+    QPixmap* pixmap = new QPixmap(QPixmap::fromImage(image));
+    if (pixmap->isNull()) {
+        delete pixmap;
+        return nullptr;
+    }
+    return pixmap;
+}
+
 } // namespace
 
 QImage* createFilledImage(const QBrush& brush, const QSize& size, QPainter& painter)
@@ -57,18 +86,10 @@ QImage* createVerticalGradientImage(const QColor& top, const QColor& bottom, con
 
 QPixmap* createFilledPixmap(const QBrush& brush, const QSize& size)
 {
-    if (size.isEmpty())
-        return nullptr;
-    QPixmap* pixmap = new QPixmap(size);
-    if (pixmap->isNull()) {
-        delete pixmap;
-        return nullptr;
-    }
     QPainter painter;
-    if (!painter.begin(pixmap)) {
-        delete pixmap;
+    QPixmap* pixmap = beginPixmap(size, painter);
+    if (!pixmap)
         return nullptr;
-    }
     painter.fillRect(pixmap->rect(), brush);
     painter.end();
     return pixmap;
@@ -81,12 +102,8 @@ QPixmap* createFilledPixmapViaImage(const QBrush& brush, const QSize& size)
     if (!image)
         return nullptr;
     painter.end();
-    QPixmap* pixmap = new QPixmap(QPixmap::fromImage(*image));
+    QPixmap* pixmap = pixmapFromImage(*image);
     delete image;
-    if (pixmap->isNull()) {
-        delete pixmap;
-        return nullptr;
-    }
     return pixmap;
 }
 
@@ -110,18 +127,12 @@ QPixmap* createFramePixmap(const QSize& size, int cellWidth, int cellHeight, con
                            const QColor& cell)
 {
     // A cell edge of 0 or less would never advance.
-    if (size.isEmpty() || cellWidth <= 0 || cellHeight <= 0)
+    if (cellWidth <= 0 || cellHeight <= 0)
         return nullptr;
-    QPixmap* pixmap = new QPixmap(size);
-    if (pixmap->isNull()) {
-        delete pixmap;
-        return nullptr;
-    }
     QPainter painter;
-    if (!painter.begin(pixmap)) {
-        delete pixmap;
+    QPixmap* pixmap = beginPixmap(size, painter);
+    if (!pixmap)
         return nullptr;
-    }
     painter.fillRect(pixmap->rect(), base);
     int column = 0;
     for (int x = 0; x < size.width(); x += cellWidth, ++column) {
@@ -158,12 +169,7 @@ QPixmap* createRoundedPanelPixmap(const QSize& size, int cornerRadius, float lin
     painter.setBrush(QBrush(fill));
     painter.drawPath(path);
     painter.end();
-    QPixmap* pixmap = new QPixmap(QPixmap::fromImage(image));
-    if (pixmap->isNull()) {
-        delete pixmap;
-        return nullptr;
-    }
-    return pixmap;
+    return pixmapFromImage(image);
 }
 
 QPixmap* createPopupPanelPixmap(const QSize& size)

@@ -3,6 +3,7 @@
 // loopback, in the same run.  Run it inside a private network namespace whose
 // only interface is lo:
 //   tests/run_test.sh --netns -- build/bench/osc_bench [--seconds S] [--senders N]
+#include "BenchNetwork.h"
 #include "CommandMessage.h"
 #include "Engine.h"
 #include "OSCInputThread.h"
@@ -12,7 +13,6 @@
 #include <oscpack/osc/OscOutboundPacketStream.h>
 
 #include <arpa/inet.h>
-#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -35,21 +35,6 @@ constexpr int kFlushMs = 10; // the default "Input/OSC/Rate"
 constexpr std::size_t kBufferSize = 1024;
 
 using Clock = std::chrono::steady_clock;
-
-bool onlyLoopback()
-{
-    struct if_nameindex* list = if_nameindex();
-    if (!list)
-        return false;
-    int count = 0;
-    bool loOnly = true;
-    for (struct if_nameindex* i = list; i->if_index != 0 && i->if_name; ++i) {
-        ++count;
-        loOnly = loOnly && std::strcmp(i->if_name, "lo") == 0;
-    }
-    if_freenameindex(list);
-    return count == 1 && loOnly;
-}
 
 // A mix of what a control surface sends: sliders of every layer, colour
 // hues, FX and touch points, each datagram a new value.
@@ -260,7 +245,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "seconds and senders must be at least 1\n");
         return 2;
     }
-    if (!onlyLoopback()) {
+    if (!BenchNetwork::onlyLoopback()) {
         std::fprintf(stderr,
                      "osc_bench opens a UDP port and runs only inside a private network namespace whose only\n"
                      "interface is lo; run it as: tests/run_test.sh --netns -- %s\n",

@@ -9,6 +9,7 @@
 // private network namespace whose only interface is lo:
 //   tests/run_test.sh --netns -- build/bench/rig_bench [--seconds S] [--universes 1,64,512,2048]
 
+#include "BenchNetwork.h"
 #include "CID.h"
 #include "E131Packet.h"
 #include "IAsyncSocketServ.h"
@@ -17,7 +18,6 @@
 #include "Patch.h"
 
 #include <arpa/inet.h>
-#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -51,21 +51,6 @@ double threadCpu()
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-bool onlyLoopback()
-{
-    struct if_nameindex* list = if_nameindex();
-    if (!list)
-        return false;
-    int count = 0;
-    bool loOnly = true;
-    for (struct if_nameindex* i = list; i->if_index != 0 && i->if_name; ++i) {
-        ++count;
-        loOnly = loOnly && std::strcmp(i->if_name, "lo") == 0;
-    }
-    if_freenameindex(list);
-    return count == 1 && loOnly;
 }
 
 struct Result
@@ -110,11 +95,7 @@ bool runSize(int universes, int seconds, Result& out)
     }
 
     // The plain path: one socket, prebuilt packets, one sendto each.
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    in_addr lo{};
-    lo.s_addr = htonl(INADDR_LOOPBACK);
-    setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &lo, sizeof lo);
-    setsockopt(fd, IPPROTO_IP, IP_MULTICAST_TTL, &kMulticastTtl, sizeof kMulticastTtl);
+    const int fd = BenchNetwork::plainMulticastSocket(kMulticastTtl);
     std::vector<std::vector<uint8_t>> packets(static_cast<size_t>(universes));
     std::vector<sockaddr_in> groups(static_cast<size_t>(universes));
     std::vector<std::vector<uint8_t>> plainSlots(static_cast<size_t>(universes), std::vector<uint8_t>(kSlotsPerUniverse));
@@ -122,10 +103,7 @@ bool runSize(int universes, int seconds, Result& out)
         packets[size_t(u)].assign(size_t(E131::kHeaderSize + kSlotsPerUniverse), 0);
         writeDataPacket(packets[size_t(u)].data(), CID(kCid), "lumaTile", kPriority, 0, 0, E131::kStartCodeDmx,
                         uint16_t(u + 1), uint16_t(kSlotsPerUniverse));
-        sockaddr_in& g = groups[size_t(u)];
-        g.sin_family = AF_INET;
-        g.sin_port = htons(E131::kPort);
-        g.sin_addr.s_addr = htonl((239u << 24) | (255u << 16) | uint32_t(u + 1));
+        groups[size_t(u)] = BenchNetwork::sacnGroup(uint16_t(u + 1), E131::kPort);
     }
 
     out = Result{universes, 0, 0, 0, 0, 0};
@@ -201,7 +179,7 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--universes") == 0)
             sizes = parseList(argv[i + 1]);
     }
-    if (!onlyLoopback()) {
+    if (!BenchNetwork::onlyLoopback()) {
         std::fprintf(stderr, "rig_bench opens multicast sockets: run it inside a private network namespace "
                              "(tests/run_test.sh --netns -- %s)\n",
                      argv[0]);

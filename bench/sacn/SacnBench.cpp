@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <net/if.h>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -23,6 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchNetwork.h"
 #include "CAsyncSocketServ.h"
 #include "CID.h"
 #include "CIPAddr.h"
@@ -58,28 +58,9 @@ double cpuSeconds(clockid_t id)
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-bool onlyLoopback()
-{
-    struct if_nameindex* list = if_nameindex();
-    if (!list)
-        return false;
-    int count = 0;
-    bool loOnly = true;
-    for (struct if_nameindex* i = list; i->if_index != 0 && i->if_name; ++i) {
-        ++count;
-        loOnly = loOnly && std::strcmp(i->if_name, "lo") == 0;
-    }
-    if_freenameindex(list);
-    return count == 1 && loOnly;
-}
-
 sockaddr_in groupAddress(uint16_t universe)
 {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(E131::kPort);
-    a.sin_addr.s_addr = htonl(0xEFFF0000u | universe); // 239.255.<hi>.<lo>
-    return a;
+    return BenchNetwork::sacnGroup(universe, E131::kPort);
 }
 
 uint16_t universeNumber(int i)
@@ -90,18 +71,6 @@ uint16_t universeNumber(int i)
 void fillSlots(uint8_t* slots, int change)
 {
     std::memset(slots, change & 0xFF, kSlots);
-}
-
-// A plain multicast send socket on lo, as bare as a sender can be.
-int plainSendSocket()
-{
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    in_addr lo{};
-    lo.s_addr = htonl(INADDR_LOOPBACK);
-    const int ttl = kMulticastTtl;
-    setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &lo, sizeof lo);
-    setsockopt(fd, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof ttl);
-    return fd;
 }
 
 struct Figures
@@ -187,7 +156,7 @@ Figures benchPlainSend(int universes, int seconds)
                         universeNumber(i), kSlots);
         groups[i] = groupAddress(universeNumber(i));
     }
-    const int fd = plainSendSocket();
+    const int fd = BenchNetwork::plainMulticastSocket(kMulticastTtl);
     uint8_t sequence = 0;
 
     const double cpu0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
@@ -240,7 +209,7 @@ struct Blaster
                                     E131::kStartCodeDmx, universeNumber(i), kSlots);
                     groups.push_back(groupAddress(universeNumber(i)));
                 }
-                const int fd = plainSendSocket();
+                const int fd = BenchNetwork::plainMulticastSocket(kMulticastTtl);
                 uint8_t sequence = 0;
                 uint64_t mine = 0;
                 auto next = Clock::now();
@@ -433,7 +402,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (!onlyLoopback()) {
+    if (!BenchNetwork::onlyLoopback()) {
         std::fprintf(stderr,
                      "sacn_bench sends multicast and runs only inside a private network namespace whose only\n"
                      "interface is lo; run it as: tests/run_test.sh --netns -- %s\n",

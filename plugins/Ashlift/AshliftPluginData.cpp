@@ -122,11 +122,8 @@ int AshliftPluginData::setSlider(int index, float value)
 
 void AshliftPluginData::onColorsChanged()
 {
-    const float i = intensity();
-    const std::uint8_t* s = startColor();
-    const std::uint8_t* e = endColor();
-    const PluginMath::sColor start(PluginMath::scaleByte(s[3], i), s[0], s[1], s[2]);
-    const PluginMath::sColor end(PluginMath::scaleByte(e[3], i), e[0], e[1], e[2]);
+    const PluginMath::sColor start = fadedStartColor();
+    const PluginMath::sColor end = fadedEndColor();
     m_emitter.setColorRange(start, end, start, end);
 }
 

@@ -1,5 +1,7 @@
 #include "PluginBaseData.h"
 
+#include "PluginMath.h"
+
 #include <GL/gl.h>
 
 namespace {
@@ -111,4 +113,24 @@ void PluginBaseData::storeColor(std::uint8_t alpha, std::uint8_t red, std::uint8
 void PluginBaseData::touchToWorld(const GlimUtils::sTouch* point, QVector2D& out)
 {
     out = QVector2D(point->x * m_viewport.extent.x(), point->y * m_viewport.extent.y());
+}
+
+namespace {
+
+// Stored colours are red, green, blue, alpha.
+GlimUtils::sARGB faded(const std::uint8_t color[4], float intensity)
+{
+    return GlimUtils::sARGB(PluginMath::scaleByte(color[3], intensity), color[0], color[1], color[2]);
+}
+
+} // namespace
+
+GlimUtils::sARGB PluginBaseData::fadedStartColor() const
+{
+    return faded(m_startColor, m_intensity);
+}
+
+GlimUtils::sARGB PluginBaseData::fadedEndColor() const
+{
+    return faded(m_endColor, m_intensity);
 }

@@ -62,6 +62,10 @@ public:
     const std::uint8_t* endColor() const { return m_endColor; }
     float intensity() const { return m_intensity; }
     float worldScale() const { return m_worldScale; }
+    // The colours with their alpha scaled by the intensity: how the particle
+    // effects fade with slider 0 while keeping the hue.
+    GlimUtils::sARGB fadedStartColor() const;
+    GlimUtils::sARGB fadedEndColor() const;
 
 protected:
     sViewport m_viewport;

@@ -25,7 +25,6 @@
 #include <csignal>
 #include <iostream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,25 +95,6 @@ std::map<int, std::vector<int>> expectedUniverses(const std::vector<uint8_t>& f)
     return {{1, u1}, {2, u2}, {300, u300}};
 }
 
-std::vector<std::vector<int>> recordedFrames(const std::string& show, int universe)
-{
-    std::vector<std::vector<int>> frames;
-    std::istringstream lines(show);
-    std::string line;
-    const std::string prefix = std::to_string(universe) + " ";
-    while (std::getline(lines, line)) {
-        if (line.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        std::vector<int> frame;
-        std::istringstream values(line.substr(prefix.size()));
-        std::string v;
-        while (std::getline(values, v, ','))
-            frame.push_back(std::stoi(v));
-        frames.push_back(frame);
-    }
-    return frames;
-}
-
 class RigPeers : public ::testing::Test
 {
 protected:
@@ -168,9 +148,7 @@ TEST_F(RigPeers, OlaAndTheDissectorReceiveThePatchedUniverses)
     ASSERT_TRUE(m_ola.patch(true, 1, 2, &error)) << error;
     const std::string dir = PeerProcess::makeScratchDir("recorder");
     PeerProcess recorder;
-    PeerProcess::Options options;
-    options.stdoutPath = dir + "/stdout";
-    options.stderrPath = dir + "/stderr";
+    const PeerProcess::Options options = PeerProcess::outputsIn(dir);
     ASSERT_TRUE(recorder.start({"ola_recorder", "--record", dir + "/show", "--universes", "1,2", "--duration", "30"},
                                options));
     std::this_thread::sleep_for(std::chrono::milliseconds(kRecorderSettleMs));
@@ -239,7 +217,7 @@ TEST_F(RigPeers, OlaAndTheDissectorReceiveThePatchedUniverses)
     const std::string show = PeerProcess::readFile(dir + "/show");
     for (int universe : {1, 2}) {
         SCOPED_TRACE("OLA universe " + std::to_string(universe));
-        const std::vector<std::vector<int>> got = recordedFrames(show, universe);
+        const std::vector<std::vector<int>> got = OlaPeer::recordedFrames(show, universe);
         ASSERT_FALSE(got.empty()) << "ola_recorder saw nothing: " << PeerProcess::readFile(options.stderrPath);
         // OLA fills the universe to 512 slots it was not sent.
         auto prefix = [](std::vector<int> v, size_t n) {
@@ -272,14 +250,6 @@ Records flushUntil(sACNOutput* output, RecordingCommandTarget& target, const Rec
     return all;
 }
 
-std::string commaList(const std::vector<int>& values)
-{
-    std::string s;
-    for (size_t i = 0; i < values.size(); ++i)
-        s += (i ? "," : "") + std::to_string(values[i]);
-    return s;
-}
-
 TEST_F(RigPeers, OlaDrivesTheControlChannels)
 {
     constexpr uint16_t kUniverse = 5;
@@ -293,10 +263,8 @@ TEST_F(RigPeers, OlaDrivesTheControlChannels)
 
     const std::string dir = PeerProcess::makeScratchDir("streaming");
     PeerProcess client;
-    PeerProcess::Options options;
+    PeerProcess::Options options = PeerProcess::outputsIn(dir);
     options.stdinPipe = true;
-    options.stdoutPath = dir + "/stdout";
-    options.stderrPath = dir + "/stderr";
     ASSERT_TRUE(client.start({"ola_streaming_client", "-u", std::to_string(kUniverse), "--priority", "100"}, options));
 
     // The control block from slot 3 on: global, layer 1, layer 2.
@@ -306,7 +274,7 @@ TEST_F(RigPeers, OlaDrivesTheControlChannels)
         Records got;
         // A line is one frame; repeated in case OLA had not yet connected.
         for (int attempt = 0; attempt < 10 && got != wanted; ++attempt) {
-            EXPECT_TRUE(client.writeInput(commaList(block) + "\n")) << "ola_streaming_client ended";
+            EXPECT_TRUE(client.writeInput(OlaPeer::commaList(block) + "\n")) << "ola_streaming_client ended";
             got = flushUntil(m_output, target, wanted, 800);
         }
         return got;
@@ -350,7 +318,7 @@ TEST_F(RigPeers, OlaDrivesTheControlChannels)
     EXPECT_EQ(Records({"SetFx 0.2 -1 -1 -0.01 -0.01 0.9 0.9 -2"}), got);
     // OLA's frames (blur 0) are now ignored.
     for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(client.writeInput(commaList(block) + "\n"));
+        ASSERT_TRUE(client.writeInput(OlaPeer::commaList(block) + "\n"));
         ASSERT_TRUE(desk.send(kUniverse, 150, deskSlots));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         m_output->flushRigInput();
@@ -383,7 +351,7 @@ TEST_F(RigPeers, OlaDrivesTheControlChannels)
         EXPECT_FALSE(m_output->isRigInputActive());
         channel(4) = channel(4) == 0 ? 255 : 0;
         for (int i = 0; i < 5; ++i) {
-            ASSERT_TRUE(client.writeInput(commaList(block) + "\n"));
+            ASSERT_TRUE(client.writeInput(OlaPeer::commaList(block) + "\n"));
             std::this_thread::sleep_for(std::chrono::milliseconds(60));
         }
         m_output->flushRigInput();

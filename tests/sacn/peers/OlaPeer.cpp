@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -144,4 +145,31 @@ std::string OlaPeer::log() const
 int OlaPeer::runClient(const std::vector<std::string>& argv, std::string* output, std::string* errors)
 {
     return PeerProcess::run(argv, kClientTimeoutMs, output, errors);
+}
+
+std::vector<std::vector<int>> OlaPeer::recordedFrames(const std::string& show, int universe)
+{
+    std::vector<std::vector<int>> frames;
+    std::istringstream lines(show);
+    std::string line;
+    const std::string prefix = std::to_string(universe) + " ";
+    while (std::getline(lines, line)) {
+        if (line.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::vector<int> frame;
+        std::istringstream values(line.substr(prefix.size()));
+        std::string v;
+        while (std::getline(values, v, ','))
+            frame.push_back(std::stoi(v));
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+std::string OlaPeer::commaList(const std::vector<int>& values)
+{
+    std::string s;
+    for (size_t i = 0; i < values.size(); ++i)
+        s += (i ? "," : "") + std::to_string(values[i]);
+    return s;
 }

@@ -38,6 +38,11 @@ public:
     // Everything a client needs in one run: bounded, output captured.
     static int runClient(const std::vector<std::string>& argv, std::string* output = nullptr,
                          std::string* errors = nullptr);
+    // The frames of one universe in an ola_recorder show file: a line per
+    // frame, "<universe> <v>,<v>,...", between lines of delays.
+    static std::vector<std::vector<int>> recordedFrames(const std::string& show, int universe);
+    // Slot values as ola_streaming_client reads a frame from its input.
+    static std::string commaList(const std::vector<int>& values);
 
 private:
     PeerProcess m_daemon;

@@ -11,7 +11,6 @@
 #include <csignal>
 #include <iostream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,35 +50,6 @@ std::vector<int> pattern(int count, int seed)
     for (int i = 0; i < count; ++i)
         v.push_back((i * 13 + seed) & 0xFF);
     return v;
-}
-
-std::string commaList(const std::vector<int>& values)
-{
-    std::string s;
-    for (size_t i = 0; i < values.size(); ++i)
-        s += (i ? "," : "") + std::to_string(values[i]);
-    return s;
-}
-
-// The frames of one universe in an ola_recorder show file: a line per frame,
-// "<universe> <v>,<v>,...", between lines of delays.
-std::vector<std::vector<int>> recordedFrames(const std::string& show, int universe)
-{
-    std::vector<std::vector<int>> frames;
-    std::istringstream lines(show);
-    std::string line;
-    const std::string prefix = std::to_string(universe) + " ";
-    while (std::getline(lines, line)) {
-        if (line.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        std::vector<int> frame;
-        std::istringstream values(line.substr(prefix.size()));
-        std::string v;
-        while (std::getline(values, v, ','))
-            frame.push_back(std::stoi(v));
-        frames.push_back(frame);
-    }
-    return frames;
 }
 
 struct Received
@@ -224,9 +194,7 @@ TEST_F(OlaPeerTest, OlaReceivesOurUniverse)
 
     const std::string dir = PeerProcess::makeScratchDir("recorder");
     PeerProcess recorder;
-    PeerProcess::Options options;
-    options.stdoutPath = dir + "/stdout";
-    options.stderrPath = dir + "/stderr";
+    const PeerProcess::Options options = PeerProcess::outputsIn(dir);
     ASSERT_TRUE(recorder.start({"ola_recorder", "--record", dir + "/show", "--universes", std::to_string(kUniverse),
                                 "--duration", "30"},
                                options));
@@ -251,7 +219,7 @@ TEST_F(OlaPeerTest, OlaReceivesOurUniverse)
     std::this_thread::sleep_for(std::chrono::milliseconds(kRecorderSettleMs));
     recorder.stop(SIGINT, kWaitMs);
 
-    const std::vector<std::vector<int>> frames = recordedFrames(PeerProcess::readFile(dir + "/show"), kUniverse);
+    const std::vector<std::vector<int>> frames = OlaPeer::recordedFrames(PeerProcess::readFile(dir + "/show"), kUniverse);
     ASSERT_FALSE(frames.empty()) << "ola_recorder saw nothing: " << PeerProcess::readFile(options.stdoutPath)
                                  << PeerProcess::readFile(options.stderrPath);
     EXPECT_EQ(frames.front(), changes[0]);
@@ -297,10 +265,8 @@ TEST_P(OlaRevisionTest, OurReceiverTakesOlasUniverse)
 
     const std::string dir = PeerProcess::makeScratchDir("streaming");
     PeerProcess client;
-    PeerProcess::Options options;
+    PeerProcess::Options options = PeerProcess::outputsIn(dir);
     options.stdinPipe = true;
-    options.stdoutPath = dir + "/stdout";
-    options.stderrPath = dir + "/stderr";
     ASSERT_TRUE(client.start({"ola_streaming_client", "-u", std::to_string(kUniverse), "--priority",
                               std::to_string(kPriority)},
                              options));
@@ -313,7 +279,7 @@ TEST_P(OlaRevisionTest, OurReceiverTakesOlasUniverse)
         // A line is one frame; it is repeated in case the first one went out
         // before OLA had its client connected.
         while (!seen && std::chrono::steady_clock::now() < deadline) {
-            ASSERT_TRUE(client.writeInput(commaList(change) + "\n")) << "ola_streaming_client ended";
+            ASSERT_TRUE(client.writeInput(OlaPeer::commaList(change) + "\n")) << "ola_streaming_client ended";
             seen = target.waitFor(change, kResendMs, &r);
         }
         ASSERT_TRUE(seen) << "OLA's frame never reached the receiver; got " << target.packets().size()

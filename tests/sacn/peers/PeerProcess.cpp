@@ -157,9 +157,7 @@ int PeerProcess::run(const std::vector<std::string>& argv, int timeoutMs, std::s
                      std::string* errors)
 {
     const std::string dir = makeScratchDir("run");
-    Options options;
-    options.stdoutPath = dir + "/stdout";
-    options.stderrPath = dir + "/stderr";
+    const Options options = outputsIn(dir);
     PeerProcess p;
     if (!p.start(argv, options))
         return -1;
@@ -196,4 +194,12 @@ std::string PeerProcess::makeScratchDir(const std::string& name)
     std::string dir = base + "/" + name + "." + std::to_string(::getpid()) + "." + std::to_string(++counter);
     ::mkdir(dir.c_str(), 0755);
     return dir;
+}
+
+PeerProcess::Options PeerProcess::outputsIn(const std::string& dir)
+{
+    Options options;
+    options.stdoutPath = dir + "/stdout";
+    options.stderrPath = dir + "/stderr";
+    return options;
 }

@@ -45,6 +45,8 @@ public:
     static std::string readFile(const std::string& path);
     // A fresh folder under the test's scratch folder.
     static std::string makeScratchDir(const std::string& name);
+    // Output and errors captured as "stdout" and "stderr" in the folder.
+    static Options outputsIn(const std::string& dir);
 
 private:
     pid_t m_pid = -1;

@@ -84,9 +84,7 @@ TsharkCapture::~TsharkCapture()
 bool TsharkCapture::start(const std::string& interface, std::string* error)
 {
     m_dir = PeerProcess::makeScratchDir("tshark");
-    PeerProcess::Options options;
-    options.stdoutPath = m_dir + "/stdout";
-    options.stderrPath = m_dir + "/stderr";
+    const PeerProcess::Options options = PeerProcess::outputsIn(m_dir);
     if (!m_tshark.start({"tshark", "-i", interface, "-f", "udp port 5568", "-a", kCaptureLimit, "-q", "-w",
                          m_dir + "/capture.pcapng"},
                         options)) {
