@@ -51,7 +51,7 @@ protected:
     template <typename Condition>
     bool waitFor(Condition condition)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < until) {
             engine->oscManager()->flush();
             if (condition())

@@ -22,7 +22,8 @@ namespace {
 constexpr uint16_t kPortA = 47001;
 constexpr uint16_t kPortB = 47002;
 constexpr uint16_t kPortC = 47003;
-constexpr auto kPatience = std::chrono::seconds(5);
+// A bound for a loaded machine (sanitizers, parallel tests), not a timing.
+constexpr auto kPatience = std::chrono::seconds(30);
 constexpr std::size_t kLargestDatagram = 65507;
 
 class Sender

@@ -334,7 +334,7 @@ TEST(RigInputOnTheWire, ASourceWithASynchronizationAddressIsTaken)
     std::vector<uint8_t> block(DMXInterface::kBlockChannels, 0);
     block[3] = 102; // blur 0.4
     Records got;
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
     while (got.empty() && Clock::now() < deadline) {
         ASSERT_TRUE(desk.send(kUniverse, 100, block, 0, kSyncUniverse));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
