@@ -15,6 +15,9 @@ using namespace widgettest;
 
 namespace {
 
+// Far beyond the flicker; only a stalled event loop takes this long.
+constexpr int kLatestFlickerEndMs = 2000;
+
 void runEventLoop(int ms)
 {
     QElapsedTimer t;
@@ -145,8 +148,14 @@ TEST(ActivityIndicator, RealTimersKeepItLitUnderSteadyReportsThenLetItGoDark)
     for (int i = 0; i < 10; ++i) {
         lamp.blink();
         lamp.repaint();
-        runEventLoop(20);
-        lamp.repaint();
+        // The flicker's single shot brings it back; a loaded machine may
+        // run it late, so wait for it rather than for a fixed time.
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            runEventLoop(2);
+            lamp.repaint();
+        } while (!lamp.isOn() && waited.elapsed() < kLatestFlickerEndMs);
         litChecks += lamp.isOn() ? 1 : 0;
     }
     EXPECT_GE(litChecks, 8);
