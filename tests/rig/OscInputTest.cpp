@@ -347,6 +347,18 @@ TEST_F(OscInputTest, ABundleIsStoredWholeOrNotAtAll)
     receive(bad);
     EXPECT_FALSE(osc->flush());
     EXPECT_TRUE(recorder.take().empty());
+
+    // The same for an element whose arrays do not pair up: ",f" becomes ",]"
+    // or ",[", which the parser only refuses when it reaches that message.
+    for (char unpaired : {']', '['}) {
+        std::vector<char> unbalanced = good.bytes();
+        auto frictionTags = std::find(std::search(unbalanced.begin(), unbalanced.end(), marker.begin(), marker.end()),
+                                      unbalanced.end(), ',');
+        frictionTags[1] = unpaired;
+        receive(unbalanced);
+        EXPECT_FALSE(osc->flush()) << unpaired;
+        EXPECT_TRUE(recorder.take().empty()) << unpaired;
+    }
 }
 
 TEST_F(OscInputTest, AFlushSeesAllOfABundleOrNone)
@@ -421,6 +433,9 @@ TEST(OscPacketCheck, AcceptsWhatTheParserCanWalkAndNothingElse)
         {"no comma before the type tags", bytes({'/', 'a', 0, 0, 'f', 0, 0, 0, 0, 0, 0, 0}), false},
         {"argument missing", bytes({'/', 'a', 0, 0, ',', 'f', 0, 0}), false},
         {"unknown type tag", bytes({'/', 'a', 0, 0, ',', 'q', 0, 0, 0, 0, 0, 0}), false},
+        {"nested arrays", bytes({'/', 'a', 0, 0, ',', '[', '[', ']', ']', 0, 0, 0}), true},
+        {"array never closed", bytes({'/', 'a', 0, 0, ',', 'f', '[', 0, 0, 0, 0, 0}), false},
+        {"array closed before it opens", bytes({'/', 'a', 0, 0, ',', ']', '[', 0}), false},
         {"blob longer than the packet", longBlob, false},
         {"element size zero", bundleOf(bytes({0, 0, 0, 0}), rate), false},
         {"negative element size", bundleOf(bytes({-1, -1, -1, -4}), rate), false},
