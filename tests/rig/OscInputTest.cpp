@@ -7,6 +7,7 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <cmath>
@@ -590,4 +591,25 @@ TEST_F(OscInputTest, ShowElementRoundTrips)
     EXPECT_EQ(0, osc->port());
     QDomElement none;
     EXPECT_FALSE(osc->save(nullptr, none));
+}
+
+TEST_F(OscInputTest, ThePortTravelsWithTheShowFile)
+{
+    constexpr uint16_t kPort = 47124;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("show.xml");
+    ASSERT_TRUE(engine->effectManager()->setOscPort(kPort));
+    ASSERT_TRUE(engine->saveShow(path));
+
+    // A new show closes the input; opening the saved one listens again.
+    ASSERT_TRUE(engine->newShow());
+    EXPECT_EQ(0, osc->port());
+    EXPECT_EQ(nullptr, osc->thread());
+    notifications();
+    ASSERT_TRUE(engine->openShow(path));
+    EXPECT_EQ(kPort, osc->port());
+    EXPECT_NE(nullptr, osc->thread());
+    const std::vector<std::string> heard = notifications();
+    EXPECT_NE(heard.end(), std::find(heard.begin(), heard.end(), "24"));
 }
