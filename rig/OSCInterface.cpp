@@ -173,6 +173,10 @@ bool isWellFormedMessage(const char* p, std::size_t size)
         return false;
     const char* tag = p + pos + 1;
     pos += tagsLength;
+    // The parser refuses arrays that do not close, or close before they
+    // open, only once it reaches that message: inside a bundle the messages
+    // before it would already have been stored.
+    std::size_t openArrays = 0;
     for (; *tag; ++tag) {
         std::size_t need = 0;
         switch (*tag) {
@@ -187,9 +191,13 @@ bool isWellFormedMessage(const char* p, std::size_t size)
         case osc::TRUE_TYPE_TAG:
         case osc::FALSE_TYPE_TAG:
         case osc::NIL_TYPE_TAG:
-        case osc::INFINITUM_TYPE_TAG:
-        case osc::ARRAY_BEGIN_TYPE_TAG:
-        case osc::ARRAY_END_TYPE_TAG: need = 0; break;
+        case osc::INFINITUM_TYPE_TAG: need = 0; break;
+        case osc::ARRAY_BEGIN_TYPE_TAG: ++openArrays; break;
+        case osc::ARRAY_END_TYPE_TAG:
+            if (openArrays == 0)
+                return false;
+            --openArrays;
+            break;
         case osc::STRING_TYPE_TAG:
         case osc::SYMBOL_TYPE_TAG:
             need = pos < size ? paddedStringLength(p + pos, size - pos) : 0;
@@ -211,7 +219,7 @@ bool isWellFormedMessage(const char* p, std::size_t size)
             return false;
         pos += need;
     }
-    return true;
+    return openArrays == 0;
 }
 
 const char kBundleHeader[] = "#bundle"; // with its terminator: 8 bytes

@@ -7,6 +7,7 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <cmath>
@@ -347,6 +348,18 @@ TEST_F(OscInputTest, ABundleIsStoredWholeOrNotAtAll)
     receive(bad);
     EXPECT_FALSE(osc->flush());
     EXPECT_TRUE(recorder.take().empty());
+
+    // The same for an element whose arrays do not pair up: ",f" becomes ",]"
+    // or ",[", which the parser only refuses when it reaches that message.
+    for (char unpaired : {']', '['}) {
+        std::vector<char> unbalanced = good.bytes();
+        auto frictionTags = std::find(std::search(unbalanced.begin(), unbalanced.end(), marker.begin(), marker.end()),
+                                      unbalanced.end(), ',');
+        frictionTags[1] = unpaired;
+        receive(unbalanced);
+        EXPECT_FALSE(osc->flush()) << unpaired;
+        EXPECT_TRUE(recorder.take().empty()) << unpaired;
+    }
 }
 
 TEST_F(OscInputTest, AFlushSeesAllOfABundleOrNone)
@@ -421,6 +434,9 @@ TEST(OscPacketCheck, AcceptsWhatTheParserCanWalkAndNothingElse)
         {"no comma before the type tags", bytes({'/', 'a', 0, 0, 'f', 0, 0, 0, 0, 0, 0, 0}), false},
         {"argument missing", bytes({'/', 'a', 0, 0, ',', 'f', 0, 0}), false},
         {"unknown type tag", bytes({'/', 'a', 0, 0, ',', 'q', 0, 0, 0, 0, 0, 0}), false},
+        {"nested arrays", bytes({'/', 'a', 0, 0, ',', '[', '[', ']', ']', 0, 0, 0}), true},
+        {"array never closed", bytes({'/', 'a', 0, 0, ',', 'f', '[', 0, 0, 0, 0, 0}), false},
+        {"array closed before it opens", bytes({'/', 'a', 0, 0, ',', ']', '[', 0}), false},
         {"blob longer than the packet", longBlob, false},
         {"element size zero", bundleOf(bytes({0, 0, 0, 0}), rate), false},
         {"negative element size", bundleOf(bytes({-1, -1, -1, -4}), rate), false},
@@ -575,4 +591,25 @@ TEST_F(OscInputTest, ShowElementRoundTrips)
     EXPECT_EQ(0, osc->port());
     QDomElement none;
     EXPECT_FALSE(osc->save(nullptr, none));
+}
+
+TEST_F(OscInputTest, ThePortTravelsWithTheShowFile)
+{
+    constexpr uint16_t kPort = 47124;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("show.xml");
+    ASSERT_TRUE(engine->effectManager()->setOscPort(kPort));
+    ASSERT_TRUE(engine->saveShow(path));
+
+    // A new show closes the input; opening the saved one listens again.
+    ASSERT_TRUE(engine->newShow());
+    EXPECT_EQ(0, osc->port());
+    EXPECT_EQ(nullptr, osc->thread());
+    notifications();
+    ASSERT_TRUE(engine->openShow(path));
+    EXPECT_EQ(kPort, osc->port());
+    EXPECT_NE(nullptr, osc->thread());
+    const std::vector<std::string> heard = notifications();
+    EXPECT_NE(heard.end(), std::find(heard.begin(), heard.end(), "24"));
 }
