@@ -114,7 +114,13 @@ std::vector<RouteEntry> readRoutes()
 
 // The socket whose client this thread is calling, so that the client may
 // destroy that socket from inside the call without waiting for itself.
-static thread_local int t_callingFor = IAsyncSocketServ::kNoSocket;
+// Socket numbers are per service, so the service is part of it.
+struct CallingForSocket
+{
+    const void* serv;
+    int socketId;
+};
+static thread_local CallingForSocket t_callingFor = {nullptr, IAsyncSocketServ::kNoSocket};
 
 CAsyncSocketServ::Handle::~Handle()
 {
@@ -519,7 +525,7 @@ void CAsyncSocketServ::endCall(int socketId)
 
 void CAsyncSocketServ::waitForCalls(int socketId)
 {
-    const int own = t_callingFor == socketId ? 1 : 0;
+    const int own = t_callingFor.serv == this && t_callingFor.socketId == socketId ? 1 : 0;
     std::unique_lock<std::mutex> guard(m_callLock);
     m_callDone.wait(guard, [&] {
         auto it = m_calls.find(socketId);
@@ -533,11 +539,11 @@ namespace
 class CallingFor
 {
 public:
-    explicit CallingFor(int socketId) : m_previous(t_callingFor) { t_callingFor = socketId; }
+    CallingFor(const void* serv, int socketId) : m_previous(t_callingFor) { t_callingFor = {serv, socketId}; }
     ~CallingFor() { t_callingFor = m_previous; }
 
 private:
-    int m_previous;
+    CallingForSocket m_previous;
 };
 } // namespace
 
@@ -607,7 +613,7 @@ void CAsyncSocketServ::socketFailure(uint32_t socketId, const std::shared_ptr<Ha
     // other threads hold while they call into the service.
     if (tell) {
         {
-            CallingFor scope{int(socketId)};
+            CallingFor scope{this, int(socketId)};
             tell->socketBad(int(socketId));
         }
         endCall(int(socketId));
@@ -775,7 +781,7 @@ void CAsyncSocketServ::deliver(uint32_t socketId, const std::shared_ptr<Handle>&
         return;
     }
     {
-        CallingFor scope{int(socketId)};
+        CallingFor scope{this, int(socketId)};
         client->receiveData(int(socketId), &from, block, length);
     }
     endCall(int(socketId));
@@ -919,7 +925,7 @@ void CAsyncSocketServ::sendTo(int socketId, const CIPAddr* dest, const uint8_t* 
     m_tableLock.writeUnlock();
     if (tell) {
         {
-            CallingFor scope{socketId};
+            CallingFor scope{this, socketId};
             tell->socketBad(socketId);
         }
         endCall(socketId);

@@ -729,3 +729,60 @@ TEST(SocketServRestart, LateWorkerLeavesTheNextStartupsSocketsAlone)
     EXPECT_EQ(fresh.badCount(), 0);
     serv.shutdown();
 }
+
+// Socket numbers are per service: a client inside a call for its socket N of
+// one service that destroys socket N of another service waits for that
+// service's call, which is not its own.
+TEST(SocketServPair, DestroyFromAnotherServicesCallWaitsForTheCallInProgress)
+{
+    class NumberedServ : public CAsyncSocketServ
+    {
+    public:
+        using CAsyncSocketServ::setNextSocketId;
+    };
+    constexpr uint32_t kSameId = 7;
+    // Declared before the services: their workers may be in them until shut-down.
+    Latch inSlowCall, release, destroyed;
+    std::atomic<bool> returnedDuringTheCall{false}, slowCallEnded{false};
+    ScriptedClient slow, destroyer;
+    NumberedServ first, second;
+    ASSERT_TRUE(first.startup(0));
+    ASSERT_TRUE(second.startup(0));
+    first.setNextSocketId(kSameId);
+    second.setNextSocketId(kSameId);
+    slow.serv = &second;
+    destroyer.serv = &first;
+    int lo = -1;
+    for (int i = 0; i < first.netIntfCount(); ++i) {
+        NetIntfInfo info;
+        if (first.copyNetIntf(i, &info) && info.address.ipv4() == INADDR_LOOPBACK)
+            lo = i;
+    }
+    slow.onData = [&](int, uint8_t* block) {
+        second.releaseBuffer(block);
+        inSlowCall.open();
+        release.wait();
+    };
+    int idAtSecond = -1, idAtFirst = -1;
+    destroyer.onData = [&](int, uint8_t* block) {
+        first.releaseBuffer(block);
+        second.destroySocket(idAtSecond);
+        returnedDuringTheCall = !slowCallEnded;
+        destroyed.open();
+    };
+    const CIPAddr slowGroup = group(50, lo), destroyerGroup = group(51, lo);
+    ASSERT_TRUE(second.createMulticastSocket(&slow, &slowGroup, &idAtSecond, 1500, false));
+    ASSERT_TRUE(first.createMulticastSocket(&destroyer, &destroyerGroup, &idAtFirst, 1500, false));
+    ASSERT_EQ(idAtFirst, idAtSecond) << "the case needs the same number at both services";
+
+    sendRaw(group(50), {1});
+    ASSERT_TRUE(inSlowCall.wait());
+    sendRaw(group(51), {2});
+    std::this_thread::sleep_for(200ms);
+    slowCallEnded = true; // set before the release: a destroy that waited sees it
+    release.open();
+    ASSERT_TRUE(destroyed.wait());
+    EXPECT_FALSE(returnedDuringTheCall) << "destroySocket took another service's call for its own";
+    first.shutdown();
+    second.shutdown();
+}
