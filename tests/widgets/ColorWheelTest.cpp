@@ -195,6 +195,17 @@ TEST_F(PopupFixture, BlackThenBrighterGivesAColour)
     EXPECT_EQ(lastColour(spy), sARGB(255, 0, 128, 0));
 }
 
+TEST_F(PopupFixture, ATransparentBlackOnANewPopupStillBrightens)
+{
+    // The stored colour of a show can be (0, 0, 0, 0), the popup's own start.
+    content->setColor(sARGB(0, 0, 0, 0));
+    EXPECT_EQ(content->brightnessSlider()->value(), 0.0f);
+    QSignalSpy spy(content.get(), &ColorPopupContent::colorChanged);
+    content->brightnessSlider()->setValue(1.0f, true);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(lastColour(spy), sARGB(0, 255, 255, 255));
+}
+
 TEST_F(PopupFixture, LaysOutTheWheelAndTheSlidersSideBySide)
 {
     EXPECT_EQ(content->sizeHint(), QSize(4 + 240 + 60 + 60, 4 + 240));
