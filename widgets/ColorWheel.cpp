@@ -64,7 +64,9 @@ ColorWheel::~ColorWheel()
 
 void ColorWheel::setColor(const GlimUtils::sARGB& color)
 {
-    if (color == m_color)
+    // A new wheel has no hue yet, and a transparent black equals its colour:
+    // that one still has to take the hue below.
+    if (color == m_color && m_hueColor != GlimUtils::sRGB())
         return;
     m_color = color;
     const GlimUtils::sRGB rgb(color.red, color.green, color.blue);

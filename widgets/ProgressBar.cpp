@@ -149,5 +149,7 @@ void ProgressBar::paintEvent(QPaintEvent*)
         return;
     }
     const int shown = qRound(float(width()) * m_percent);
-    painter.drawPixmap(0, 0, *m_barImage, 0, 0, shown, m_barImage->height());
+    // To the painter a source width of 0 means the whole image.
+    if (shown > 0)
+        painter.drawPixmap(0, 0, *m_barImage, 0, 0, shown, m_barImage->height());
 }

@@ -107,16 +107,19 @@ TEST_F(WheelFixture, BlackKeepsAHueForTheBrightnessToScale)
     {
         const char* name;
         bool redFirst;
+        sARGB black;
         sRGB after;
     };
-    for (const Case& c : {Case{"after red: red again", true, sRGB(255, 0, 0)},
-                          Case{"from scratch: white", false, sRGB(255, 255, 255)}}) {
+    // A transparent black equals a new wheel's colour; it still needs a hue.
+    for (const Case& c : {Case{"after red: red again", true, sARGB(255, 0, 0, 0), sRGB(255, 0, 0)},
+                          Case{"from scratch: white", false, sARGB(255, 0, 0, 0), sRGB(255, 255, 255)},
+                          Case{"transparent, from scratch: white", false, sARGB(0, 0, 0, 0), sRGB(255, 255, 255)}}) {
         SCOPED_TRACE(c.name);
         ColorWheel w(dir.filePath("wheel.png"));
         w.resize(w.sizeHint());
         if (c.redFirst)
             w.setColor(sARGB(255, 255, 0, 0));
-        w.setColor(sARGB(255, 0, 0, 0));
+        w.setColor(c.black);
         EXPECT_EQ(w.brightness(), 0);
         w.setBrightness(255);
         const sARGB got = w.color();
@@ -190,6 +193,17 @@ TEST_F(PopupFixture, BlackThenBrighterGivesAColour)
     content->brightnessSlider()->setValue(0.5f, true);
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(lastColour(spy), sARGB(255, 0, 128, 0));
+}
+
+TEST_F(PopupFixture, ATransparentBlackOnANewPopupStillBrightens)
+{
+    // The stored colour of a show can be (0, 0, 0, 0), the popup's own start.
+    content->setColor(sARGB(0, 0, 0, 0));
+    EXPECT_EQ(content->brightnessSlider()->value(), 0.0f);
+    QSignalSpy spy(content.get(), &ColorPopupContent::colorChanged);
+    content->brightnessSlider()->setValue(1.0f, true);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(lastColour(spy), sARGB(0, 255, 255, 255));
 }
 
 TEST_F(PopupFixture, LaysOutTheWheelAndTheSlidersSideBySide)

@@ -171,8 +171,9 @@ TEST(ImageAssets, SmallDigitStripHasItsFixedCells)
         EXPECT_GE(maxAlpha(strip, x0 + 1, x1 - 1), 250);
         EXPECT_LE(maxAlpha(strip, x0, x0 + 1), 100);
         EXPECT_LE(maxAlpha(strip, x1 - 1, x1), 100);
-        if (d > 0)
+        if (d > 0) {
             EXPECT_EQ(x0, W::SmallGlyphX[d - 1] + W::SmallGlyphWidth[d - 1]);
+        }
     }
     // The cells as the read-out cuts them.
     const int expectedX[10] = {0, 19, 28, 47, 65, 85, 103, 122, 140, 159};

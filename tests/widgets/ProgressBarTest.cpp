@@ -76,6 +76,11 @@ TEST_F(ProgressFixture, PaintsTheShownPartWithAndWithoutFade)
     const QImage p = plain.grab().toImage();
     EXPECT_EQ(p.pixelColor(59, 5), QColor(200, 0, 0));
     EXPECT_NE(p.pixelColor(60, 5), QColor(200, 0, 0));
+    // A fraction that rounds to no pixel shows nothing, not the whole bar.
+    plain.setPercent(0.002f);
+    const QImage tiny = plain.grab().toImage();
+    EXPECT_NE(tiny.pixelColor(0, 5), QColor(200, 0, 0));
+    EXPECT_NE(tiny.pixelColor(199, 5), QColor(200, 0, 0));
 
     ProgressBar faded(barPath, true);
     faded.setAttribute(Qt::WA_TranslucentBackground);
