@@ -26,3 +26,13 @@ luma_add_test(NAME render_DigitsGLTest SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/Digit
 luma_add_script_test(NAME render_program_screenshots GL NETNS
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/program_screenshots.sh $<TARGET_FILE:lumaTile>)
 set_tests_properties(render_program_screenshots PROPERTIES SKIP_RETURN_CODE 77)
+
+# The same stage with the engine's own rig output: the read-back leaves as
+# sACN inside the test's network namespace.
+luma_add_test(NAME render_StageRigOutputTest GL NETNS NO_GTEST_MAIN
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/StageRigOutputTest.cpp ${CMAKE_CURRENT_SOURCE_DIR}/GuiMain.cpp
+          ${CMAKE_SOURCE_DIR}/tests/rig/RawSacn.cpp
+  LIBS luma_render luma_engine luma_rig luma_sacn)
+add_dependencies(render_StageRigOutputTest luma_test_shapes_plugin)
+target_compile_definitions(render_StageRigOutputTest PRIVATE SHAPES_PLUGIN_DIR="${SHAPES_PLUGIN_DIR}")
+target_include_directories(render_StageRigOutputTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/rig)

@@ -154,6 +154,56 @@ TEST_F(StageReadBackTest, FramesPerSecondAreCountedOverWholeSecondsAndCapped)
     EXPECT_EQ(999u, stage->framesPerSecond());
 }
 
+TEST_F(StageReadBackTest, FramesPerSecondAreDrawnInTheViewsBottomLeftCorner)
+{
+    // An all-white atlas: every digit quad is a white box, drawn at three
+    // quarters over the picture. The value is 0 until a second has passed,
+    // one glyph 0 centred in the 60 x 30 box at the view's bottom left,
+    // 26.25 pixels wide. Without the atlas nothing is drawn.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString atlasPath = dir.filePath(QStringLiteral("Digits.png"));
+    QImage atlas(256, 32, QImage::Format_ARGB32);
+    atlas.fill(Qt::white);
+    ASSERT_TRUE(atlas.save(atlasPath));
+    const Rgb lifted{255, 191, 191};
+    const struct
+    {
+        const char* name;
+        QString path;
+        Rgb inGlyph;
+    } cases[] = {
+        {"atlas loaded", atlasPath, lifted},
+        {"no atlas: no counter", dir.filePath(QStringLiteral("missing.png")), R},
+    };
+    engine->configuration()->setDebugShowFPS(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TouchPadImagePaths paths;
+        paths.digits = c.path;
+        makeStage(kView, kPicture, paths);
+        setBlank(false);
+        frame();
+        stage->makeCurrent();
+        const struct
+        {
+            int x, y;
+            Rgb expected;
+        } pixels[] = {{30, 15, c.inGlyph}, {12, 15, R}, {50, 15, R}, {30, 40, R}};
+        for (const auto& p : pixels) {
+            unsigned char rgb[3] = {0, 0, 0};
+            glReadBuffer(GL_BACK);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(p.x, p.y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+            EXPECT_TRUE(cellsNear({rgb[0], rgb[1], rgb[2]}, {p.expected}, 2)) << "pixel " << p.x << ", " << p.y;
+        }
+        // The next case builds a stage of its own.
+        TearDown();
+        SetUp();
+        engine->configuration()->setDebugShowFPS(true);
+    }
+}
+
 // ----------------------------------------------------------------- FX pass
 
 namespace {
