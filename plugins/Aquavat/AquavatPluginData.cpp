@@ -228,6 +228,7 @@ void AquavatPluginData::update(int ms)
         m_rippleAccumulator = 0;
     else
         m_rippleAccumulator += static_cast<unsigned int>(ms);
+    unsigned int steps = 0;
     while (m_rippleAccumulator >= m_rippleInterval) {
         if (sunk > 0) {
             const float mean = sum / sunk;
@@ -254,6 +255,13 @@ void AquavatPluginData::update(int ms)
         if (m_rippleInterval == 0)
             break;
         m_rippleAccumulator -= m_rippleInterval;
+        // A step of hours (the host skipping far into a timeline segment)
+        // would otherwise freeze the stage for minutes; the whole intervals
+        // beyond the bound are dropped, the part of one is kept.
+        if (++steps == MaxRippleSteps) {
+            m_rippleAccumulator %= m_rippleInterval;
+            break;
+        }
     }
 }
 

@@ -26,6 +26,9 @@ public:
     static constexpr float FullMargin = 40.0f;
     // Drops vanish into the body this far below the surface.
     static constexpr float SinkDepth = 40.0f;
+    // Ripple steps one update runs at most (40 s of ripples at the fastest
+    // rate). A cell loses 2 % per step: long before this the ripples are gone.
+    static constexpr unsigned int MaxRippleSteps = 2000;
 
     using RippleBuffer = std::int16_t[RippleRows][RippleColumns];
 

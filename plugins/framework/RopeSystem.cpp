@@ -56,8 +56,10 @@ void RopeSystem::applySpring(sSpring2D& spring)
 
 void RopeSystem::step(int ms)
 {
-    float remaining = static_cast<float>(ms);
-    while (remaining > 0.0f) {
+    // Counted in whole milliseconds: a float count stops shrinking by a
+    // sub-step once it passes 2^28, and a step that long would never end.
+    int remaining = ms;
+    while (remaining > 0) {
         for (auto& p : m_points)
             p->force = QVector2D();
         for (auto& s : m_springs)
@@ -66,7 +68,7 @@ void RopeSystem::step(int ms)
             p->force += m_gravity * p->mass;
             p->force += -p->velocity * m_airDrag;
         }
-        const float dt = std::min(SubStepMs, remaining) / MillisecondsPerSecond * m_timeScale;
+        const float dt = static_cast<float>(std::min(SubStepMs, remaining)) / MillisecondsPerSecond * m_timeScale;
         for (auto& p : m_points)
             p->integrate(dt);
         remaining -= SubStepMs;

@@ -24,7 +24,7 @@ class RopeSystem
 public:
     // Stepping never integrates more than this at once, so stiff springs stay
     // stable whatever the frame time.
-    static constexpr float SubStepMs = 10.0f;
+    static constexpr int SubStepMs = 10;
 
     RopeSystem(unsigned int pointCount, unsigned int springCount);
     RopeSystem(const RopeSystem&) = delete;

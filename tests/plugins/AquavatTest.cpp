@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
 #include "AquavatPluginData.h"
 #include "EffectTouch.h"
@@ -147,6 +148,28 @@ TEST_F(AquavatTest, WithoutARippleIntervalNoTimeIsKept)
     fresh.update(10);
     EXPECT_NE(fresh.currentBuffer(), current);
     EXPECT_EQ(fresh.rippleAccumulator(), 0u);
+}
+
+TEST_F(AquavatTest, AStepOfDaysRunsABoundedNumberOfRippleSteps)
+{
+    // The host hands an effect the whole time it skips (entering a long
+    // timeline segment far past its start): at one ripple step per 20 ms that
+    // would be a hundred million steps, minutes of a frozen stage. The ripples
+    // die away long before, so the rest of the whole intervals is dropped.
+    aquavat.update(16);
+    ASSERT_EQ(aquavat.rippleInterval(), 20u);
+    const unsigned int left = aquavat.rippleAccumulator();
+    aquavat.rippleBuffer(0)[50][20] = 30000;
+    aquavat.rippleBuffer(1)[51][20] = -30000;
+    const int days = std::numeric_limits<int>::max();
+    aquavat.update(days);
+    // What stepping every interval would have left over.
+    EXPECT_EQ(aquavat.rippleAccumulator(), (left + static_cast<unsigned int>(days)) % 20u);
+    for (int b = 0; b < 2; ++b)
+        for (int r = 0; r < AquavatPluginData::RippleRows; ++r)
+            for (int c = 0; c < AquavatPluginData::RippleColumns; ++c)
+                ASSERT_EQ(aquavat.rippleBuffer(b)[r][c], 0) << "buffer " << b << " row " << r << " column " << c;
+    EXPECT_FLOAT_EQ(aquavat.surfaceVertices()[5], level());
 }
 
 TEST_F(AquavatTest, PouredDropsRaiseTheLevelUntilFortyAboveTheTop)

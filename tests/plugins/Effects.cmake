@@ -1,7 +1,7 @@
 # The six effects, reached through the static libraries their modules are
 # built from: logic without pixels, and each effect drawn into a small
 # framebuffer on a private X server and read back.
-luma_add_test(NAME rope_system_test
+luma_add_test(NAME rope_system_test TIMEOUT 60
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/RopeSystemTest.cpp
   LIBS luma_pluginframework)
 luma_add_test(NAME aquavat_test

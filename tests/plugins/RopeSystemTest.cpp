@@ -95,4 +95,18 @@ TEST(RopeSystem, NoTimeOrNoTimeScaleMovesNothing)
     }
 }
 
+TEST(RopeSystem, AStepOfDaysFinishes)
+{
+    // The host hands an effect the whole time it skips (entering a long
+    // timeline segment far past its start). Past 2^28 ms a sub-step is below
+    // the spacing of floats there, so a float count of what is left would
+    // never shrink.
+    const int days = (1 << 28) + 32;
+    // Without points each sub-step costs next to nothing, so the test stays
+    // quick; it fails by not finishing.
+    RopeSystem rope(0, 0);
+    rope.step(days);
+    SUCCEED();
+}
+
 } // namespace
