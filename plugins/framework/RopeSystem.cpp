@@ -59,7 +59,7 @@ void RopeSystem::step(int ms)
     // Counted in whole milliseconds: a float count stops shrinking by a
     // sub-step once it passes 2^28, and a step that long would never end.
     int remaining = ms;
-    while (remaining > 0) {
+    for (int subSteps = 0; remaining > 0 && subSteps < MaxSubSteps; ++subSteps) {
         for (auto& p : m_points)
             p->force = QVector2D();
         for (auto& s : m_springs)

@@ -25,6 +25,10 @@ public:
     // Stepping never integrates more than this at once, so stiff springs stay
     // stable whatever the frame time.
     static constexpr int SubStepMs = 10;
+    // Sub-steps one step runs at the most (20 s of rope time): a damped rope
+    // has long come to rest by then, and a step of days (a timeline entering
+    // a long segment far past its start) must not stall the frame.
+    static constexpr int MaxSubSteps = 2000;
 
     RopeSystem(unsigned int pointCount, unsigned int springCount);
     RopeSystem(const RopeSystem&) = delete;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "RopeSystem.h"
 
@@ -107,6 +108,21 @@ TEST(RopeSystem, AStepOfDaysFinishes)
     RopeSystem rope(0, 0);
     rope.step(days);
     SUCCEED();
+}
+
+TEST(RopeSystem, AStepOfYearsRunsABoundedNumberOfSubStepsAndComesToRest)
+{
+    // Hundreds of millions of sub-steps would hold the frame for seconds;
+    // the bound keeps the step short, and the rope still ends at rest.
+    RopeSystem rope(2, 1);
+    rope.connect();
+    rope.point(1)->setPosition(QVector2D(3, 0));
+    rope.step(std::numeric_limits<int>::max());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(std::isfinite(rope.point(i)->position.x())) << i;
+        EXPECT_TRUE(std::isfinite(rope.point(i)->velocity.y())) << i;
+    }
+    EXPECT_LT(std::fabs(rope.point(0)->velocity.x() - rope.point(1)->velocity.x()), 1e-3f);
 }
 
 } // namespace
