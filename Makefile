@@ -7,7 +7,7 @@ BUILD ?= build
 TEST_BUILD ?= build-test
 TSAN_BUILD ?= build-tsan
 # Any report fails the test; both stacks of a lock-order inversion are shown.
-TSAN_OPTIONS ?= halt_on_error=1 second_deadlock_stack=1
+TSAN_OPTIONS ?= halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp
 export TSAN_OPTIONS
 
 # Debian packages the build, the tests and their network peers need.

@@ -71,7 +71,11 @@ void OSCInputThread::run()
         while (!m_stopRequested)
             socket->Run();
     } catch (...) {
-        // The loop's own failures end the input quietly; the socket is
-        // released when the thread is stopped.
+        // The loop's own failures end the input quietly.
     }
+    // The socket goes on the thread that read from it, under the lock that
+    // a stop takes to break its loop.
+    std::lock_guard<std::mutex> guard(m_socketLock);
+    m_socket = nullptr;
+    delete socket;
 }
