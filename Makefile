@@ -1,8 +1,15 @@
 # make run   - install what is missing, build, run the program (under Xvfb when there is no display)
 # make test  - install what is missing, build with sanitizers, run every test
+#              (the fuzz corpora are replayed there too)
+# make fuzz   - build the fuzz targets with clang and run each for FUZZ_SECONDS
+#              (FUZZ_TARGETS picks some, FUZZ_PARALLEL how many at once)
 JOBS ?= $(shell nproc)
 BUILD ?= build
 TEST_BUILD ?= build-test
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 180
+FUZZ_PARALLEL ?= 4
+FUZZ_TARGETS ?=
 
 # Debian packages the build, the tests and their network peers need.
 DEPS = build-essential cmake pkg-config git \
@@ -10,9 +17,10 @@ DEPS = build-essential cmake pkg-config git \
        libgl1-mesa-dri libglx-mesa0 mesa-utils \
        googletest libgtest-dev libgmock-dev \
        xvfb xauth fonts-dejavu-core \
-       iproute2 util-linux tshark ola
+       iproute2 util-linux tshark ola \
+       clang libclang-rt-14-dev
 
-.PHONY: all deps build build-test run test clean
+.PHONY: all deps build build-test run test fuzz clean
 
 all: build
 
@@ -47,5 +55,12 @@ run: build
 test: build-test
 	cd $(TEST_BUILD) && ctest -j $(JOBS) --output-on-failure
 
+# libFuzzer wants clang; every library the targets reach is instrumented.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DLUMA_FUZZ=ON -DLUMA_TESTS=OFF -DLUMA_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target luma_fuzzers
+	FUZZ_PARALLEL=$(FUZZ_PARALLEL) fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD)

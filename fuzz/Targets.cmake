@@ -1,0 +1,16 @@
+# The fuzz targets, one line each: read twice, by the fuzz build (fuzz/CMakeLists.txt,
+# clang with libFuzzer) and by the corpus replay of the test build
+# (tests/fuzz/Replay.cmake), each with its own luma_fuzz_target(). Sources are
+# relative to this folder. Each target's seed corpus is tests/fuzz/<name>/.
+set(LUMA_FUZZ_DIR ${CMAKE_SOURCE_DIR}/fuzz)
+set(LUMA_FAKE_SOCKETS ${CMAKE_SOURCE_DIR}/tests/sacn/FakeSocketServ.cpp)
+
+luma_fuzz_target(NAME fuzz_e131_receiver
+  SOURCES ${LUMA_FUZZ_DIR}/E131ReceiverFuzz.cpp ${LUMA_FAKE_SOCKETS}
+  LIBS luma_sacn)
+luma_fuzz_target(NAME fuzz_command_message
+  SOURCES ${LUMA_FUZZ_DIR}/CommandMessageFuzz.cpp
+  LIBS luma_engine)
+luma_fuzz_target(NAME fuzz_settings
+  SOURCES ${LUMA_FUZZ_DIR}/SettingsFuzz.cpp
+  LIBS luma_engine)

@@ -1,0 +1,227 @@
+// Writes the seed corpora of the fuzz targets with the program's own packet
+// writers and message builders, so every seed is a well-formed input the
+// fuzzer can start mutating from. Run by hand when a format changes:
+//   fuzz_make_seeds <tests/fuzz folder>
+// The files it writes are committed; inputs that once made a target fail sit
+// beside them under names of their own and are never rewritten.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CID.h"
+#include "CommandMessage.h"
+#include "E131Packet.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace
+{
+// Must match fuzz/E131ReceiverFuzz.cpp.
+const Bytes kSeparator = {0xE1, 0x31, 'S', 'E', 'P'};
+
+fs::path g_root;
+
+void write(const std::string& target, const std::string& name, const Bytes& bytes)
+{
+    const fs::path folder = g_root / target;
+    fs::create_directories(folder);
+    std::ofstream out(folder / ("seed-" + name), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+Bytes published(const char* cid, uint8_t sequence, uint16_t universe, uint16_t count, uint8_t startCode = 0,
+                uint8_t options = 0, uint8_t priority = 100)
+{
+    Bytes p(size_t(E131::kHeaderSize) + count, 0);
+    writeDataPacket(p.data(), CID::fromString(cid), "seed source", priority, 0, options, startCode, universe, count);
+    setPacketSequence(p.data(), sequence);
+    for (uint16_t i = 0; i < count; ++i)
+        p[size_t(E131::kOffsetSlots) + i] = uint8_t(i * 7);
+    return p;
+}
+
+Bytes draft(const char* cid, uint8_t sequence, uint16_t universe, uint16_t count)
+{
+    Bytes p(size_t(E131::kDraftHeaderSize) + count, 0);
+    packU16BE(&p[0], 0x0010);
+    std::memcpy(&p[4], "ASC-E1.17", 9);
+    packU32BE(&p[E131::kOffsetRootVector], E131::kRootVectorDraft);
+    CID::fromString(cid).copyTo(&p[22]);
+    packU32BE(&p[40], 2);
+    std::memcpy(&p[44], "draft seed", 10);
+    p[77] = sequence;
+    packU16BE(&p[78], universe);
+    p[82] = 2;
+    p[83] = 0xA1;
+    packU16BE(&p[86], 1);
+    packU16BE(&p[88], count);
+    for (uint16_t i = 0; i < count; ++i)
+        p[size_t(E131::kDraftHeaderSize) + i] = uint8_t(255 - i);
+    return p;
+}
+
+// control byte, then the datagrams with the separator between them.
+Bytes datagrams(uint8_t control, const std::vector<Bytes>& packets)
+{
+    Bytes out{control};
+    for (size_t i = 0; i < packets.size(); ++i) {
+        if (i)
+            out.insert(out.end(), kSeparator.begin(), kSeparator.end());
+        out.insert(out.end(), packets[i].begin(), packets[i].end());
+    }
+    return out;
+}
+
+uint8_t control(int mode, int stepUnits)
+{
+    return uint8_t(mode | (stepUnits << 2));
+}
+
+void receiverSeeds()
+{
+    const char* a = "aaaaaaaa-0000-0000-0000-000000000001";
+    const char* b = "bbbbbbbb-0000-0000-0000-000000000002";
+    const std::string t = "fuzz_e131_receiver";
+    write(t, "one-published", datagrams(control(0, 2), {published(a, 0, 1, 3)}));
+    write(t, "full-universe", datagrams(control(2, 2), {published(a, 9, 7, 512)}));
+    write(t, "one-draft", datagrams(control(1, 2), {draft(b, 4, 1, 8)}));
+    // Sampling ends after the second step; a stale sequence, a second source,
+    // per-address priority, preview and a terminated stream follow.
+    write(t, "two-sources",
+          datagrams(control(0, 10), {published(a, 0, 7, 4), published(a, 1, 7, 4), published(b, 200, 7, 4),
+                                     published(a, 250, 7, 4), published(a, 2, 7, 4, 0xDD),
+                                     published(b, 201, 7, 4, 0, E131::kOptionPreview),
+                                     published(a, 3, 7, 4, 0, E131::kOptionTerminated)}));
+    write(t, "mixed-forms", datagrams(control(0, 20), {draft(a, 1, 1, 2), published(a, 2, 1, 2), draft(b, 3, 7, 2)}));
+}
+
+Bytes message(CommandMessage* m, bool fixLength = false)
+{
+    std::unique_ptr<CommandMessage> owned(m);
+    Bytes out{uint8_t(fixLength ? 1 : 0)};
+    out.insert(out.end(), m->data(), m->data() + m->size());
+    return out;
+}
+
+void commandSeeds()
+{
+    using M = CommandMessage;
+    const std::string t = "fuzz_command_message";
+    const uint32_t ids[] = {3, 1, 4};
+    const M::sIdList list(ids, 3);
+    M::sSegmentEntry entries[] = {{1, 0, 1000}, {2, 1000, 500}};
+    M::sSegmentList segments;
+    segments.track = uint32_t(-1);
+    segments.entries = entries;
+    segments.count = 2;
+    M::sClipEditEntry clipEdits[] = {{1, 0xFF112233u, 10, 20}};
+    M::sClipEditList clips;
+    clips.entries = clipEdits;
+    clips.count = 1;
+    M::sTrackEditEntry trackEdits[] = {{1, true}, {2, false}};
+    M::sTrackEditList tracks;
+    tracks.entries = trackEdits;
+    tracks.count = 2;
+    M::sSlider slider;
+    slider.slider = 1;
+    slider.value = 0.5f;
+    M::sLayerSlider layerSlider;
+    layerSlider.layer = 2;
+    layerSlider.slider = slider;
+    const GlimUtils::sARGB color{0xFF, 0x10, 0x20, 0x30};
+    M::sLayerColor layerColor;
+    layerColor.layer = 3;
+    layerColor.color = color;
+    const GlimUtils::sTouch touch(1, GlimUtils::sTouch::Moved, 0.25f, 0.75f);
+    M::sLayerTouch layerTouch;
+    layerTouch.layer = 1;
+    layerTouch.touch = touch;
+
+    write(t, "01-set-effect", message(M::createSetEffect(list)));
+    write(t, "01-clear-effect", message(M::createSetEffect(M::sIdList())));
+    write(t, "02-set-layer-effect", message(M::createSetLayerEffect(2, 1)));
+    write(t, "03-clip-selection", message(M::createClipSelection(list)));
+    write(t, "04-delete-clips", message(M::createDeleteClips(list)));
+    write(t, "05-edit-clips", message(M::createEditClips(clips)));
+    write(t, "06-add-clip-segments", message(M::createAddClipSegments(segments)));
+    write(t, "07-add-effect-segments", message(M::createAddEffectSegments(segments)));
+    write(t, "08-segment-selection", message(M::createSegmentSelection(list)));
+    write(t, "09-delete-segments", message(M::createDeleteSegments(list)));
+    write(t, "10-move-segments", message(M::createMoveSegments(segments), true));
+    write(t, "11-set-segment-timing", message(M::createSetSegmentTiming(5, 100, 2000)));
+    write(t, "12-track-selection", message(M::createTrackSelection(list)));
+    write(t, "13-edit-tracks", message(M::createEditTracks(tracks)));
+    write(t, "14-reorder-tracks", message(M::createReorderTracks(list)));
+    write(t, "15-delete-tracks", message(M::createDeleteTracks(list)));
+    write(t, "16-arm-recording", message(M::createArmRecording(-1, 0xFF00FF00u)));
+    write(t, "17-start-recording", message(M::createStartRecording()));
+    write(t, "18-stop-recording", message(M::createStopRecording(true, false)));
+    write(t, "19-set-slider", message(M::createSetSlider(slider)));
+    write(t, "20-set-layer-slider", message(M::createSetLayerSlider(layerSlider)));
+    write(t, "21-set-start-color", message(M::createSetStartColor(color)));
+    write(t, "22-set-layer-start-color", message(M::createSetLayerStartColor(layerColor)));
+    write(t, "23-set-end-color", message(M::createSetEndColor(color)));
+    write(t, "24-set-layer-end-color", message(M::createSetLayerEndColor(layerColor)));
+    write(t, "25-touch", message(M::createTouch(touch)));
+    write(t, "26-layer-touch", message(M::createLayerTouch(layerTouch)));
+    write(t, "27-play", message(M::createPlay()));
+    write(t, "28-pause", message(M::createPause()));
+    write(t, "29-seek", message(M::createSeek(12345)));
+    write(t, "30-set-repeat", message(M::createSetRepeat(true)));
+    write(t, "31-set-fx", message(M::createSetFx(FxSettings())));
+    write(t, "32-set-timeline-scale", message(M::createSetTimelineScale(1.5f)));
+    write(t, "33-set-rig-input", message(M::createSetRigInput(1, 5568, 4)));
+    write(t, "34-set-osc-port", message(M::createSetOscPort(7000)));
+    write(t, "35-set-offscreen-size", message(M::createSetOffscreenSize(640, 480)));
+}
+
+Bytes text(const char* s)
+{
+    return Bytes(s, s + std::strlen(s));
+}
+
+void settingsSeeds()
+{
+    const std::string t = "fuzz_settings";
+    write(t, "empty", Bytes());
+    write(t, "typical", text("[General]\nVersion=1.0.0.0\n\n"
+                             "[Timeline]\nZoom=50\nClipColor=4281545523\nRepeat=1\n\n"
+                             "[Engine]\nRate=20\nEffectTextureSmoothing=1\nOffscreenTextureSmoothing=0\n"
+                             "OffscreenTextureTileWidth=256\nOffscreenTextureTileHeight=256\n"
+                             "OffscreenTextureWidth=640\nOffscreenTextureHeight=480\n"
+                             "Slider\\Intensity=80\nSlider\\Rate=20\nSlider\\StartColor=4294901760\n"
+                             "Slider\\EndColor=4278190335\n\n"
+                             "[Input]\nOSC\\Port=7000\nOSC\\Rate=20\nRig\\Layers=4\nRig\\Port=5568\n"
+                             "Rig\\Universe=1\nRig\\Rate=20\n\n"
+                             "[Output]\nVideo\\StayOnTop=1\nRig\\IP=127.0.0.1\nRig\\ShowOverlay=0\n"
+                             "Rig\\SourceCID=aaaaaaaa-0000-0000-0000-000000000001\nRig\\Priority=100\n"
+                             "Rig\\Rate=25\n\n"
+                             "[Debug]\nQuickStart=0\nShowFPS=1\nShowDebugWindow=0\n\n"
+                             "[FX]\nBlur=0\nContrast=10000\nBrightness=0\nScaleX=10000\nScaleY=10000\n"
+                             "TranslateX=-2500\nTranslateY=2500\nRotate=900\n"));
+    write(t, "old-version", text("[General]\nVersion=0.9.0.0\n[Engine]\nRate=40\nOffscreenTextureSmoothing=0\n"));
+    write(t, "odd-values", text("[Timeline]\nZoom=-5\nClipColor=0x12\n[Engine]\nSlider\\Rate=9999999999\n"
+                                "OffscreenTextureWidth=-1\n[Input]\nRig\\Universe=70000\nRig\\Layers=300\n"
+                                "[FX]\nRotate=nan\nBlur=1e40\n[Output]\nRig\\SourceCID={not a cid}\n"));
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <tests/fuzz folder>\n", argv[0]);
+        return 2;
+    }
+    g_root = argv[1];
+    receiverSeeds();
+    commandSeeds();
+    settingsSeeds();
+    return 0;
+}
