@@ -1,15 +1,21 @@
 # make run   - install what is missing, build, run the program (under Xvfb when there is no display)
 # make test  - install what is missing, build with sanitizers, run every test
-#              (the fuzz corpora are replayed there too)
-# make fuzz   - build the fuzz targets with clang and run each for FUZZ_SECONDS
-#              (FUZZ_TARGETS picks some, FUZZ_PARALLEL how many at once)
+# make tsan  - build with ThreadSanitizer, run the transport and the engine tests
+# make tsan-transport - the same for the transport tests only (what CI runs)
+# make fuzz  - build the fuzz targets with clang and run each for FUZZ_SECONDS
+#              (FUZZ_TARGETS picks some, FUZZ_PARALLEL how many at once);
+#              make test replays their corpora
 JOBS ?= $(shell nproc)
 BUILD ?= build
 TEST_BUILD ?= build-test
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 180
 FUZZ_PARALLEL ?= 4
 FUZZ_TARGETS ?=
+# Any report fails the test; both stacks of a lock-order inversion are shown.
+TSAN_OPTIONS ?= halt_on_error=1 second_deadlock_stack=1
+export TSAN_OPTIONS
 
 # Debian packages the build, the tests and their network peers need.
 DEPS = build-essential cmake pkg-config git \
@@ -17,10 +23,10 @@ DEPS = build-essential cmake pkg-config git \
        libgl1-mesa-dri libglx-mesa0 mesa-utils \
        googletest libgtest-dev libgmock-dev \
        xvfb xauth fonts-dejavu-core \
-       iproute2 util-linux tshark ola \
+       iproute2 util-linux tshark ola liblo-tools \
        clang libclang-rt-14-dev
 
-.PHONY: all deps build build-test run test fuzz clean
+.PHONY: all deps build build-test run test tsan tsan-configure tsan-transport fuzz clean
 
 all: build
 
@@ -55,6 +61,19 @@ run: build
 test: build-test
 	cd $(TEST_BUILD) && ctest -j $(JOBS) --output-on-failure
 
+tsan-configure: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLUMA_TSAN=ON -DLUMA_TESTS=ON -DLUMA_BENCH=OFF
+
+# ctest run inside a test folder of the build runs that folder's tests only.
+tsan: tsan-configure
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD)/tests/sacn && ctest -j $(JOBS) --output-on-failure
+	cd $(TSAN_BUILD)/tests/engine && ctest -j $(JOBS) --output-on-failure
+
+tsan-transport: tsan-configure
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target sacn_tests
+	cd $(TSAN_BUILD)/tests/sacn && ctest -j $(JOBS) --output-on-failure
+
 # libFuzzer wants clang; every library the targets reach is instrumented.
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -63,4 +82,4 @@ fuzz: deps
 	FUZZ_PARALLEL=$(FUZZ_PARALLEL) fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

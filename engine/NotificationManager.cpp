@@ -60,6 +60,7 @@ void NotificationManager::post(std::uint16_t code, const std::uint32_t* value)
     } else {
         it->second = std::make_unique<ValueList>(1, *value);
     }
+    markIfModifying(code);
     scheduleFlush();
 }
 
@@ -76,6 +77,7 @@ void NotificationManager::post(std::uint16_t code, std::unique_ptr<ValueList> va
         it->second->insert(it->second->end(), values->begin(), values->end());
     }
     // With a list already there and none given, the list stays as it is.
+    markIfModifying(code);
     scheduleFlush();
 }
 
@@ -120,6 +122,11 @@ void NotificationManager::subscribe(NotificationClient* client)
 
 void NotificationManager::unsubscribe(NotificationClient* client)
 {
+    // A client usually leaves from its destructor, possibly from inside another
+    // client's notify(): it is out of the set at once, so the delivery in
+    // progress (which checks the set before each call) never reaches it again.
+    // The queued removal still cancels an add queued before it.
+    m_clients.erase(client);
     queueRegistration(false, client);
 }
 
@@ -172,6 +179,14 @@ void NotificationManager::applyRegistrations()
         else
             m_clients.erase(r.client);
     }
+}
+
+void NotificationManager::markIfModifying(std::uint16_t code)
+{
+    // Every post counts, not only a code's first in the cycle: the flag may
+    // have been cleared (by a save) since that first post.
+    if (marksShowModified(code))
+        m_modified = true;
 }
 
 void NotificationManager::onFirstPost(std::uint16_t code)

@@ -79,7 +79,9 @@ public:
     // before the outer flush returns.
     void flush();
 
-    // Take effect at the start of the next flush.
+    // A subscription takes effect at the start of the next flush. A client
+    // that unsubscribes is not called again, not even later in a delivery in
+    // progress.
     void subscribe(NotificationClient* client);
     void unsubscribe(NotificationClient* client);
 
@@ -110,6 +112,7 @@ private:
 
     NotificationMap& collecting();
     void scheduleFlush();
+    void markIfModifying(std::uint16_t code);
     void deliverOnce();
 
     Scheduler* m_scheduler;

@@ -17,6 +17,7 @@
 #include <string>
 #include <sys/time.h>
 #include <unistd.h>
+#include <vector>
 
 #include "Configuration.h"
 
@@ -60,13 +61,18 @@ std::string snapshot(const Configuration& c)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char folder[] = "/tmp/luma-fuzz-settings.XXXXXX";
-    if (!mkdtemp(folder)) {
+    // In memory where the machine has it: the store is written twice per input.
+    struct stat shm;
+    std::string pattern = (stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode)) ? "/dev/shm" : "/tmp";
+    pattern += "/luma-fuzz-settings.XXXXXX";
+    std::vector<char> folder(pattern.begin(), pattern.end());
+    folder.push_back('\0');
+    if (!mkdtemp(folder.data())) {
         std::perror("mkdtemp");
         std::abort();
     }
-    setenv("XDG_CONFIG_HOME", folder, 1);
-    const std::string qlx = std::string(folder) + "/QLX";
+    setenv("XDG_CONFIG_HOME", folder.data(), 1);
+    const std::string qlx = std::string(folder.data()) + "/QLX";
     mkdir(qlx.c_str(), 0700);
     g_file = qlx + "/lumaTile.conf";
     return 0;

@@ -112,10 +112,22 @@ std::vector<RouteEntry> readRoutes()
 }
 } // namespace
 
+// The socket whose client this thread is calling, so that the client may
+// destroy that socket from inside the call without waiting for itself.
+static thread_local int t_callingFor = IAsyncSocketServ::kNoSocket;
+
 CAsyncSocketServ::Handle::~Handle()
 {
     if (fd >= 0)
         ::close(fd);
+}
+
+CAsyncSocketServ::WorkerSet::~WorkerSet()
+{
+    if (wake >= 0)
+        ::close(wake);
+    if (epoll >= 0)
+        ::close(epoll);
 }
 
 CAsyncSocketServ::CAsyncSocketServ() : m_pool(IAsyncSocketServ::kBlockSize)
@@ -129,7 +141,6 @@ CAsyncSocketServ::~CAsyncSocketServ()
         if (t.joinable())
             t.join();
     m_lateWorkers.clear();
-    closeDescriptors();
 }
 
 bool CAsyncSocketServ::startup(int /*threadPriority*/)
@@ -148,16 +159,23 @@ bool CAsyncSocketServ::startup(int /*threadPriority*/)
         m_defaultNetIntf = defaultId;
     }
 
+    std::shared_ptr<WorkerSet> set;
     if (ok) {
-        m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
-        m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        ok = m_epoll >= 0 && m_wake >= 0;
+        set = std::make_shared<WorkerSet>();
+        set->epoll = ::epoll_create1(EPOLL_CLOEXEC);
+        set->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        ok = set->epoll >= 0 && set->wake >= 0;
         if (ok) {
             epoll_event ev{};
             ev.events = EPOLLIN;
             ev.data.u64 = kWakeKey;
-            ok = ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake, &ev) == 0;
+            ok = ::epoll_ctl(set->epoll, EPOLL_CTL_ADD, set->wake, &ev) == 0;
         }
+    }
+    if (set) {
+        m_tableLock.writeLock();
+        m_workerSet = set;
+        m_tableLock.writeUnlock();
     }
 
     if (ok) {
@@ -168,13 +186,13 @@ bool CAsyncSocketServ::startup(int /*threadPriority*/)
         for (int i = 0; i < m_workerCount; ++i) {
             try {
                 {
-                    std::lock_guard<std::mutex> guard(m_exitLock);
-                    ++m_runningWorkers;
+                    std::lock_guard<std::mutex> guard(set->exitLock);
+                    ++set->running;
                 }
-                m_workers.emplace_back(&CAsyncSocketServ::workerLoop, this);
+                m_workers.emplace_back(&CAsyncSocketServ::workerLoop, this, set);
             } catch (...) {
-                std::lock_guard<std::mutex> guard(m_exitLock);
-                --m_runningWorkers;
+                std::lock_guard<std::mutex> guard(set->exitLock);
+                --set->running;
                 ok = false;
                 break;
             }
@@ -201,38 +219,26 @@ void CAsyncSocketServ::shutdown()
 
     m_tableLock.writeLock();
     m_sockets.clear();
+    // The set's descriptors close with its last user: here, or with the last
+    // late worker.
+    m_workerSet.reset();
     m_tableLock.writeUnlock();
-
-    // Late workers still need the epoll descriptor and its wake-up; both go
-    // with the destructor, after those workers have been joined.
-    if (m_lateWorkers.empty())
-        closeDescriptors();
-}
-
-void CAsyncSocketServ::closeDescriptors()
-{
-    if (m_wake >= 0) {
-        ::close(m_wake);
-        m_wake = -1;
-    }
-    if (m_epoll >= 0) {
-        ::close(m_epoll);
-        m_epoll = -1;
-    }
 }
 
 void CAsyncSocketServ::stopWorkers()
 {
-    if (m_workers.empty())
+    m_tableLock.writeLock();
+    const std::shared_ptr<WorkerSet> set = m_workerSet;
+    m_tableLock.writeUnlock();
+    if (!set || m_workers.empty())
         return;
-    if (m_wake >= 0) {
-        const uint64_t one = 1;
-        // Level-triggered: every worker sees it until the descriptor closes.
-        [[maybe_unused]] ssize_t n = ::write(m_wake, &one, sizeof one);
-    }
-    std::unique_lock<std::mutex> guard(m_exitLock);
-    m_exitCond.wait_for(guard, std::chrono::milliseconds(kShutdownWaitMs), [this] { return m_runningWorkers == 0; });
-    const bool allEnded = m_runningWorkers == 0;
+    set->stop = true;
+    const uint64_t one = 1;
+    // Level-triggered: every worker sees it until the descriptor closes.
+    [[maybe_unused]] ssize_t n = ::write(set->wake, &one, sizeof one);
+    std::unique_lock<std::mutex> guard(set->exitLock);
+    set->exitCond.wait_for(guard, std::chrono::milliseconds(kShutdownWaitMs), [&] { return set->running == 0; });
+    const bool allEnded = set->running == 0;
     guard.unlock();
     for (auto& t : m_workers) {
         if (allEnded)
@@ -450,14 +456,17 @@ bool CAsyncSocketServ::openSocket(IAsyncSocketClient* client, int netIntf, int* 
     m_tableLock.writeLock();
     uint32_t id = m_nextSocketId;
     bool found = false;
-    for (size_t tries = 0; tries <= m_sockets.size(); ++tries) {
-        if (id == kNoSocketId)
-            id = 0;
-        if (m_sockets.count(int(id)) == 0) {
-            found = true;
-            break;
+    {
+        std::lock_guard<std::mutex> calls(m_callLock);
+        for (size_t tries = 0; tries <= m_sockets.size() + m_calls.size(); ++tries) {
+            if (id == kNoSocketId)
+                id = 0;
+            if (m_sockets.count(int(id)) == 0 && m_calls.count(int(id)) == 0) {
+                found = true;
+                break;
+            }
+            ++id;
         }
-        ++id;
     }
     if (!found) {
         m_tableLock.writeUnlock();
@@ -468,28 +477,69 @@ bool CAsyncSocketServ::openSocket(IAsyncSocketClient* client, int netIntf, int* 
     m_nextSocketId = id + 1;
     if (m_nextSocketId == kNoSocketId)
         m_nextSocketId = 0;
+    const int epoll = m_workerSet ? m_workerSet->epoll : -1;
+    m_sockets[int(id)]->workerSet = m_workerSet.get();
     m_tableLock.writeUnlock();
 
     *socketOut = int(id);
     if (port)
         *port = boundPort;
 
-    if (!manualReceive && !armReceive(id, *handle, true)) {
+    if (!manualReceive && !armReceive(epoll, id, *handle, true)) {
         destroySocket(int(id));
         return false;
     }
     return true;
 }
 
-bool CAsyncSocketServ::armReceive(uint32_t socketId, const Handle& handle, bool first)
+bool CAsyncSocketServ::armReceive(int epoll, uint32_t socketId, const Handle& handle, bool first)
 {
-    if (m_epoll < 0)
+    if (epoll < 0)
         return false;
     epoll_event ev{};
     ev.events = EPOLLIN | EPOLLONESHOT;
     ev.data.u64 = socketId;
-    return ::epoll_ctl(m_epoll, first ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, handle.fd, &ev) == 0;
+    return ::epoll_ctl(epoll, first ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, handle.fd, &ev) == 0;
 }
+
+void CAsyncSocketServ::beginCall(int socketId)
+{
+    std::lock_guard<std::mutex> guard(m_callLock);
+    ++m_calls[socketId];
+}
+
+void CAsyncSocketServ::endCall(int socketId)
+{
+    std::lock_guard<std::mutex> guard(m_callLock);
+    auto it = m_calls.find(socketId);
+    if (it != m_calls.end() && --it->second <= 0)
+        m_calls.erase(it);
+    m_callDone.notify_all();
+}
+
+void CAsyncSocketServ::waitForCalls(int socketId)
+{
+    const int own = t_callingFor == socketId ? 1 : 0;
+    std::unique_lock<std::mutex> guard(m_callLock);
+    m_callDone.wait(guard, [&] {
+        auto it = m_calls.find(socketId);
+        return it == m_calls.end() || it->second <= own;
+    });
+}
+
+namespace
+{
+// Marks the thread as calling a client for one socket for the length of a scope.
+class CallingFor
+{
+public:
+    explicit CallingFor(int socketId) : m_previous(t_callingFor) { t_callingFor = socketId; }
+    ~CallingFor() { t_callingFor = m_previous; }
+
+private:
+    int m_previous;
+};
+} // namespace
 
 CAsyncSocketServ::SocketRecord* CAsyncSocketServ::openRecord(int socketId)
 {
@@ -530,19 +580,24 @@ void CAsyncSocketServ::destroySocket(int socketId)
         }
     }
     m_tableLock.writeUnlock();
+    // Also when a worker has freed the record already: its socketBad call may
+    // still be under way.
+    waitForCalls(socketId);
 }
 
-void CAsyncSocketServ::socketFailure(uint32_t socketId)
+void CAsyncSocketServ::socketFailure(uint32_t socketId, const std::shared_ptr<Handle>& handle)
 {
     IAsyncSocketClient* tell = nullptr;
     m_tableLock.writeLock();
     auto it = m_sockets.find(int(socketId));
-    if (it != m_sockets.end()) {
+    if (it != m_sockets.end() && it->second->handle == handle) {
         SocketRecord& record = *it->second;
         if (record.open) {
             closeRecord(record);
-            if (!m_shuttingDown)
+            if (!m_shuttingDown && record.client) {
                 tell = record.client;
+                beginCall(int(socketId));
+            }
         } else {
             m_sockets.erase(it);
         }
@@ -550,8 +605,13 @@ void CAsyncSocketServ::socketFailure(uint32_t socketId)
     m_tableLock.writeUnlock();
     // Told outside the lock so a client may lock its own data, which its
     // other threads hold while they call into the service.
-    if (tell)
-        tell->socketBad(int(socketId));
+    if (tell) {
+        {
+            CallingFor scope{int(socketId)};
+            tell->socketBad(int(socketId));
+        }
+        endCall(int(socketId));
+    }
 }
 
 int CAsyncSocketServ::receiveFrom(int socketId, CIPAddr* from, uint8_t* buffer, int size)
@@ -599,11 +659,11 @@ int CAsyncSocketServ::receiveFrom(int socketId, CIPAddr* from, uint8_t* buffer, 
     }
 }
 
-void CAsyncSocketServ::workerLoop()
+void CAsyncSocketServ::workerLoop(std::shared_ptr<WorkerSet> set)
 {
     for (;;) {
         epoll_event ev{};
-        const int n = ::epoll_wait(m_epoll, &ev, 1, -1);
+        const int n = ::epoll_wait(set->epoll, &ev, 1, -1);
         if (n < 0) {
             if (errno != EINTR)
                 std::this_thread::sleep_for(std::chrono::milliseconds(kFailedWaitSleepMs));
@@ -612,27 +672,32 @@ void CAsyncSocketServ::workerLoop()
         if (n == 0)
             continue;
         if (ev.data.u64 == kWakeKey) {
-            if (m_shuttingDown)
+            if (set->stop)
                 break;
             continue;
         }
-        receiveReady(uint32_t(ev.data.u64));
+        receiveReady(uint32_t(ev.data.u64), *set);
     }
-    std::lock_guard<std::mutex> guard(m_exitLock);
-    --m_runningWorkers;
-    m_exitCond.notify_all();
+    std::lock_guard<std::mutex> guard(set->exitLock);
+    --set->running;
+    set->exitCond.notify_all();
 }
 
-void CAsyncSocketServ::receiveReady(uint32_t socketId)
+void CAsyncSocketServ::receiveReady(uint32_t socketId, const WorkerSet& set)
 {
     std::shared_ptr<Handle> handle;
     bool open = false;
     int netIntf = -1;
     int receiveLength = IAsyncSocketServ::kBlockSize;
-    if (!m_tableLock.readLock())
-        return;
+    // A refused read lock (the reader limit) passes: the socket's one-shot
+    // entry is re-armed only here, so giving up would silence it for good.
+    while (!m_tableLock.readLock()) {
+        if (set.stop)
+            return;
+        std::this_thread::yield();
+    }
     auto it = m_sockets.find(int(socketId));
-    if (it != m_sockets.end()) {
+    if (it != m_sockets.end() && it->second->workerSet == &set) {
         handle = it->second->handle;
         open = it->second->open;
         netIntf = it->second->local.netInterface();
@@ -641,13 +706,20 @@ void CAsyncSocketServ::receiveReady(uint32_t socketId)
     if (!handle)
         return;
     if (!open || handle->closed) {
-        socketFailure(socketId);
+        socketFailure(socketId, handle);
         return;
     }
 
     uint8_t* block = m_pool.acquire();
-    if (!block)
-        return; // as when a receive cannot be posted: this socket goes quiet
+    if (!block) {
+        // No block for it: the datagram is dropped, not left to wake the
+        // workers again at once, and the socket goes on receiving.
+        uint8_t discard = 0;
+        [[maybe_unused]] const ssize_t dropped = ::recv(handle->fd, &discard, sizeof discard, MSG_DONTWAIT);
+        if (!armReceive(set.epoll, socketId, *handle, false))
+            socketFailure(socketId, handle);
+        return;
+    }
     // The pool's blocks are the limit, whatever size the socket was given.
     const int blockSize = m_pool.blockSize();
     if (receiveLength > blockSize)
@@ -664,39 +736,49 @@ void CAsyncSocketServ::receiveReady(uint32_t socketId)
     const int err = errno;
     if (handle->closed) {
         m_pool.release(block);
-        socketFailure(socketId);
+        socketFailure(socketId, handle);
         return;
     }
     if (n < 0 && isFatalReceiveError(err)) {
         m_pool.release(block);
-        socketFailure(socketId);
+        socketFailure(socketId, handle);
         return;
     }
     if (n > 0 && !(msg.msg_flags & MSG_TRUNC)) {
         const int length = n > receiveLength ? receiveLength : int(n);
         CIPAddr from(netIntf, ntohs(sender.sin_port), ntohl(sender.sin_addr.s_addr));
-        deliver(socketId, from, block, length);
+        deliver(socketId, handle, from, block, length);
     } else {
         // Nothing, an empty datagram, an oversized one or a passing error.
         m_pool.release(block);
     }
-    if (!armReceive(socketId, *handle, false))
-        socketFailure(socketId);
+    if (!armReceive(set.epoll, socketId, *handle, false))
+        socketFailure(socketId, handle);
 }
 
-void CAsyncSocketServ::deliver(uint32_t socketId, const CIPAddr& from, uint8_t* block, int length)
+void CAsyncSocketServ::deliver(uint32_t socketId, const std::shared_ptr<Handle>& handle, const CIPAddr& from,
+                               uint8_t* block, int length)
 {
     if (!m_tableLock.readLock()) {
         m_pool.release(block);
         return;
     }
+    IAsyncSocketClient* client = nullptr;
     const SocketRecord* record = openRecord(int(socketId));
-    if (record && record->client) {
-        record->client->receiveData(int(socketId), &from, block, length);
-    } else {
-        m_pool.release(block);
+    if (record && record->handle == handle && record->client) {
+        client = record->client;
+        beginCall(int(socketId));
     }
     m_tableLock.readUnlock();
+    if (!client) {
+        m_pool.release(block);
+        return;
+    }
+    {
+        CallingFor scope{int(socketId)};
+        client->receiveData(int(socketId), &from, block, length);
+    }
+    endCall(int(socketId));
 }
 
 bool CAsyncSocketServ::canSubscribe(int socketId, const CIPAddr& group)
@@ -829,12 +911,19 @@ void CAsyncSocketServ::sendTo(int socketId, const CIPAddr* dest, const uint8_t* 
     if (it != m_sockets.end() && it->second->open) {
         closeRecord(*it->second);
         tell = it->second->client;
+        if (tell)
+            beginCall(socketId);
         if (it->second->manualReceive)
             m_sockets.erase(it);
     }
     m_tableLock.writeUnlock();
-    if (tell)
-        tell->socketBad(socketId);
+    if (tell) {
+        {
+            CallingFor scope{socketId};
+            tell->socketBad(socketId);
+        }
+        endCall(socketId);
+    }
 }
 
 void CAsyncSocketServ::sendToGather(int socketId, const CIPAddr* dest, const AsyncSendBuffer* buffers,

@@ -70,6 +70,8 @@ protected:
     // interface. False when the system list cannot be read or is empty.
     virtual bool buildNetIntfList(std::vector<NetIntfInfo>& out, int& defaultId);
     void setNextSocketId(uint32_t id) { m_nextSocketId = id; }
+    // Bounds the receive blocks the pool may ever make (the default has none).
+    void limitReceiveBlocks(int count) { m_pool.setLimit(count); }
 
 private:
     // The descriptor outlives the table entry while a receive still uses it,
@@ -82,6 +84,20 @@ private:
         std::atomic<bool> closed{false};
     };
 
+    // The workers of one start-up with their epoll set and wake-up. Workers
+    // that outlive a shut-down keep theirs, so a later start-up never shares
+    // (or closes) descriptors that a late worker still waits on.
+    struct WorkerSet
+    {
+        ~WorkerSet();
+        int epoll = -1;
+        int wake = -1;
+        std::atomic<bool> stop{false};
+        std::mutex exitLock;
+        std::condition_variable exitCond;
+        int running = 0;
+    };
+
     struct SocketRecord
     {
         bool open = true;
@@ -91,6 +107,9 @@ private:
         IAsyncSocketClient* client = nullptr;
         CSubscriptions subscriptions;
         bool manualReceive = false;
+        // The worker set whose epoll holds the socket; a late worker of an
+        // earlier start-up leaves a socket of a later one (same id) alone.
+        const void* workerSet = nullptr;
     };
 
     // The record of an open socket, or null; the caller holds the table lock.
@@ -99,16 +118,26 @@ private:
     // Drops the memberships and shuts the descriptor down; the caller tells
     // the client if it has to.
     void closeRecord(SocketRecord& record);
-    void socketFailure(uint32_t socketId);
-    void workerLoop();
-    void receiveReady(uint32_t socketId);
-    void deliver(uint32_t socketId, const CIPAddr& from, uint8_t* block, int length);
-    bool armReceive(uint32_t socketId, const Handle& handle, bool first);
+    // Closes the socket of a receive that ended in failure, unless the id now
+    // belongs to another socket.
+    void socketFailure(uint32_t socketId, const std::shared_ptr<Handle>& handle);
+    void workerLoop(std::shared_ptr<WorkerSet> set);
+    void receiveReady(uint32_t socketId, const WorkerSet& set);
+    void deliver(uint32_t socketId, const std::shared_ptr<Handle>& handle, const CIPAddr& from, uint8_t* block,
+                 int length);
+    bool armReceive(int epoll, uint32_t socketId, const Handle& handle, bool first);
     void stopWorkers();
-    void closeDescriptors();
 
-    int m_epoll = -1;
-    int m_wake = -1;
+    // Clients are called outside the table lock, so they may use the service
+    // from inside the call; a call counts on its socket id from the moment it
+    // is decided under the table lock, and destroySocket waits for the id's
+    // calls (other than the caller's own) to end, so a client that has
+    // destroyed its sockets is never called again. An id with calls under
+    // way is not issued again.
+    void beginCall(int socketId);
+    void endCall(int socketId);
+    void waitForCalls(int socketId);
+
     CBlockPool m_pool;
     std::vector<NetIntfInfo> m_netIntfs;
     int m_defaultNetIntf = -1;
@@ -116,13 +145,15 @@ private:
     std::map<int, std::unique_ptr<SocketRecord>> m_sockets;
     uint32_t m_nextSocketId = 0;
     int m_workerCount = 0;
+    std::shared_ptr<WorkerSet> m_workerSet; // under the table lock
     std::vector<std::thread> m_workers;
     std::atomic<bool> m_shuttingDown{false};
 
+    std::mutex m_callLock; // taken after the table lock, never before it
+    std::condition_variable m_callDone;
+    std::map<int, int> m_calls; // socket id -> client calls under way
+
     // Workers that outlived the shut-down wait are joined by the destructor,
     // so no thread ever runs on a freed service.
-    std::mutex m_exitLock;
-    std::condition_variable m_exitCond;
-    int m_runningWorkers = 0;
     std::vector<std::thread> m_lateWorkers;
 };

@@ -30,6 +30,12 @@ unsigned char* CBlockPool::acquire(bool forceNew)
     return static_cast<unsigned char*>(block);
 }
 
+void CBlockPool::setLimit(int limit)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_limit = limit;
+}
+
 void CBlockPool::release(unsigned char* block)
 {
     if (!block)

@@ -19,6 +19,7 @@ public:
     unsigned char* acquire(bool forceNew = false);
     void release(unsigned char* block);
     void preallocate(int count);
+    void setLimit(int limit);
     // Frees the blocks on the free list; blocks handed out are not tracked.
     void clear();
 
@@ -27,7 +28,7 @@ public:
     int freeCount() const;
 
 private:
-    int m_limit;
+    int m_limit; // under m_lock
     int m_blockSize;
     mutable std::mutex m_lock;
     int m_made = 0;

@@ -38,22 +38,26 @@ CStreamClient::~CStreamClient() = default;
 
 bool CStreamClient::startupClient(IAsyncSocketServ* serv, IStreamACNCliNotify* notify, int protocolMode)
 {
+    std::vector<NetIntfInfo> netIntfs;
+    if (serv) {
+        const int count = serv->netIntfCount();
+        if (count > 0) {
+            try {
+                netIntfs.resize(size_t(count));
+            } catch (const std::bad_alloc&) {
+                serv = nullptr;
+            }
+            if (serv)
+                serv->copyNetIntfs(netIntfs.data());
+        }
+    }
     m_serv = serv;
     m_notify = notify;
     m_protocolMode = protocolMode;
-    m_netIntfs.clear();
-    if (!serv)
-        return false;
-    const int count = serv->netIntfCount();
-    if (count > 0) {
-        try {
-            m_netIntfs.resize(size_t(count));
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        serv->copyNetIntfs(m_netIntfs.data());
-    }
-    return true;
+    ScopedLock guard(*this);
+    m_netIntfs.swap(netIntfs);
+    m_running = serv != nullptr;
+    return m_running;
 }
 
 void CStreamClient::shutdownClient()
@@ -61,29 +65,41 @@ void CStreamClient::shutdownClient()
     m_notify = nullptr;
     std::vector<int> sockets;
     lock();
+    // From here on no listen can make a socket (or a receive thread) that
+    // this shutdown would miss.
+    m_running = false;
     sockets.swap(m_sockets);
     m_groups.clear();
+    m_joined.clear();
     m_sources.clear();
     m_listens.clear();
+    m_netIntfs.clear();
     unlock();
     if (m_serv)
         for (int s : sockets)
             m_serv->destroySocket(s);
-    m_netIntfs.clear();
 }
 
 bool CStreamClient::joinUniverse(uint16_t universe, int netIntf)
 {
-    if (!m_serv)
-        return false;
     ScopedLock guard(*this);
+    if (!m_serv || !m_running)
+        return false;
     CIPAddr group;
     universeGroupAddress(universe, group);
     group.setNetInterface(netIntf);
 
+    // Listening again to a joined universe holds no second subscription, so
+    // that one endUniverse always leaves the group.
+    if (m_joined.count(group) != 0)
+        return true;
     auto known = m_groups.find(group);
-    if (known != m_groups.end())
-        return m_serv->subscribe(known->second, group);
+    if (known != m_groups.end()) {
+        if (!m_serv->subscribe(known->second, group))
+            return false;
+        m_joined.insert(group);
+        return true;
+    }
 
     // One socket serves every group of its interface, up to the service's
     // limit of groups per socket.
@@ -109,6 +125,7 @@ bool CStreamClient::joinUniverse(uint16_t universe, int netIntf)
     if (!m_serv->subscribe(socketId, group))
         return false;
     m_groups.emplace(group, socketId);
+    m_joined.insert(group);
     return true;
 }
 
@@ -122,12 +139,20 @@ bool CStreamClient::listenUniverse(uint16_t universe, const int* interfaceIds, i
             }
         }
     } else {
-        for (const NetIntfInfo& info : m_netIntfs)
-            joinUniverse(universe, info.id);
+        std::vector<int> ids;
+        {
+            ScopedLock guard(*this);
+            for (const NetIntfInfo& info : m_netIntfs)
+                ids.push_back(info.id);
+        }
+        for (int id : ids)
+            joinUniverse(universe, id);
     }
 
     {
         ScopedLock guard(*this);
+        if (!m_running)
+            return false;
         auto it = m_listens.find(universe);
         if (it == m_listens.end())
             it = m_listens.emplace(universe, ListenUniverse(m_clock)).first;
@@ -141,39 +166,54 @@ bool CStreamClient::listenUniverse(uint16_t universe, const int* interfaceIds, i
 
 void CStreamClient::endUniverse(uint16_t universe)
 {
-    ScopedLock guard(*this);
-    if (m_serv) {
-        for (const NetIntfInfo& info : m_netIntfs) {
-            CIPAddr group;
-            universeGroupAddress(universe, group);
-            group.setNetInterface(info.id);
-            auto it = m_groups.find(group);
-            if (it != m_groups.end()) {
-                bool ignored = false;
-                m_serv->unsubscribe(it->second, group, &ignored);
+    bool wasSampling = false;
+    {
+        ScopedLock guard(*this);
+        if (m_serv) {
+            for (const NetIntfInfo& info : m_netIntfs) {
+                CIPAddr group;
+                universeGroupAddress(universe, group);
+                group.setNetInterface(info.id);
+                auto it = m_groups.find(group);
+                if (it != m_groups.end() && m_joined.erase(group) != 0) {
+                    bool ignored = false;
+                    m_serv->unsubscribe(it->second, group, &ignored);
+                }
             }
         }
+        auto listen = m_listens.find(universe);
+        if (listen != m_listens.end()) {
+            wasSampling = listen->second.sampling;
+            m_listens.erase(listen);
+        }
+        // A source's universe sorts after its CID, so the universe's records
+        // are spread over the table.
+        for (auto it = m_sources.begin(); it != m_sources.end();) {
+            if (it->first.universe == universe)
+                it = m_sources.erase(it);
+            else
+                ++it;
+        }
     }
-    auto listen = m_listens.find(universe);
-    if (listen != m_listens.end()) {
-        const bool wasSampling = listen->second.sampling;
-        m_listens.erase(listen);
-        if (wasSampling)
-            if (IStreamACNCliNotify* target = m_notify)
-                target->samplingEnded(universe);
-    }
-    for (auto it = m_sources.begin(); it != m_sources.end();) {
-        if (it->first.universe == universe)
-            it = m_sources.erase(it);
-        else
-            ++it;
-    }
+    if (wasSampling)
+        if (IStreamACNCliNotify* target = m_notify)
+            target->samplingEnded(universe);
+}
+
+std::map<SourceKey, CStreamClient::SourceState>::iterator
+CStreamClient::forgetSource(std::map<SourceKey, SourceState>::iterator it)
+{
+    auto listen = m_listens.find(it->first.universe);
+    if (listen != m_listens.end() && listen->second.sources > 0)
+        --listen->second.sources;
+    return m_sources.erase(it);
 }
 
 void CStreamClient::tick()
 {
     std::vector<SourceKey> lost;
     std::vector<SourceKey> priorityLost;
+    std::vector<uint16_t> samplingDone;
     {
         ScopedLock guard(*this);
         for (auto it = m_sources.begin(); it != m_sources.end();) {
@@ -181,7 +221,7 @@ void CStreamClient::tick()
             if (s.loss.isExpired()) {
                 if (s.hasData)
                     lost.push_back(it->first);
-                it = m_sources.erase(it);
+                it = forgetSource(it);
                 continue;
             }
             if (s.perAddressPriority && s.wait.isExpired()) {
@@ -193,14 +233,15 @@ void CStreamClient::tick()
         for (auto& entry : m_listens) {
             if (entry.second.sampling && entry.second.timer.isExpired()) {
                 entry.second.sampling = false;
-                if (IStreamACNCliNotify* target = m_notify)
-                    target->samplingEnded(entry.first);
+                samplingDone.push_back(entry.first);
             }
         }
     }
     IStreamACNCliNotify* target = m_notify;
     if (!target)
         return;
+    for (uint16_t universe : samplingDone)
+        target->samplingEnded(universe);
     for (const SourceKey& key : lost)
         target->sourceLost(key, key.universe);
     for (const SourceKey& key : priorityLost)
@@ -247,6 +288,7 @@ void CStreamClient::socketBad(int socketId)
         for (auto it = m_groups.begin(); it != m_groups.end();) {
             if (it->second == socketId) {
                 gone.emplace_back(universeOfGroup(it->first), it->first.netInterface());
+                m_joined.erase(it->first);
                 it = m_groups.erase(it);
             } else {
                 ++it;
@@ -301,12 +343,18 @@ void CStreamClient::handleDatagram(const uint8_t* data, int length, const CIPAdd
     bool pass = true;
     {
         ScopedLock guard(*this);
+        // The sockets are bound to the wildcard address: unicast for any
+        // universe reaches them, and only listened universes are tracked.
+        const auto listen = m_listens.find(universe);
+        if (listen == m_listens.end())
+            return;
+        const bool terminated = published && (options & E131::kOptionTerminated);
         const SourceKey key{cid, universe};
         auto it = m_sources.find(key);
         SourceState* s = nullptr;
         if (it != m_sources.end()) {
             s = &it->second;
-            if (published && (options & E131::kOptionTerminated)) {
+            if (terminated) {
                 s->ready = false;
                 s->loss.setInterval(timeout);
                 if (s->perAddressPriority)
@@ -326,14 +374,18 @@ void CStreamClient::handleDatagram(const uint8_t* data, int length, const CIPAdd
             else
                 pass = false;
         } else {
+            // A stream that ends with its first packet carries nothing to
+            // take; a full universe takes no one new until a source expires.
+            if (terminated || listen->second.sources >= kMaxSourcesPerUniverse)
+                return;
             it = m_sources.emplace(key, SourceState(m_clock)).first;
+            ++listen->second.sources;
             s = &it->second;
             s->loss.setInterval(activeTimeout);
             s->lastSequence = sequence;
             s->hasData = startCode == E131::kStartCodeDmx;
             // Only a new source asks whether its universe is still sampling.
-            const auto listen = m_listens.find(universe);
-            if (listen != m_listens.end() && listen->second.sampling) {
+            if (listen->second.sampling) {
                 s->ready = true;
                 s->perAddressPriority = startCode == E131::kStartCodePerAddressPriority;
                 s->wait.setInterval(activeTimeout);

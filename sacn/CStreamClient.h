@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "CIPAddr.h"
@@ -29,6 +30,9 @@ public:
     static constexpr int kMaxSourceTimeoutMs = 65535000;
     static constexpr int kSequenceWindow = -20; // differences above this and up to 0 are stale
     static constexpr int kReceiveBufferSize = IAsyncSocketServ::kBlockSize;
+    // A rig input has a handful of sources; the bound only stops a flood of
+    // invented identifiers from growing the table (and tick's walk over it).
+    static constexpr int kMaxSourcesPerUniverse = 64;
 
     struct SourceState
     {
@@ -46,6 +50,7 @@ public:
         explicit ListenUniverse(const IStreamClock* clock) : timer(clock) {}
         bool sampling = false;
         CStreamTimer timer;
+        int sources = 0; // records of this universe in the source table
     };
 
     // A null clock means the system clock.
@@ -82,6 +87,8 @@ protected:
 
 private:
     bool joinUniverse(uint16_t universe, int netIntf);
+    // Removes a source record and its count; the caller holds the lock.
+    std::map<SourceKey, SourceState>::iterator forgetSource(std::map<SourceKey, SourceState>::iterator it);
 
     const IStreamClock* m_clock;
     IAsyncSocketServ* m_serv = nullptr;
@@ -91,6 +98,12 @@ private:
     std::atomic<int> m_sourceTimeout{kDefaultSourceTimeoutMs};
     std::vector<int> m_sockets;
     std::map<CIPAddr, int> m_groups;
+    // The groups this receiver holds one subscription of at the service. A
+    // group entry outlives its universe (the socket is kept for later), so
+    // this, not m_groups, says whether endUniverse has one to give back.
+    std::set<CIPAddr> m_joined;
+    // Between startupClient and shutdownClient; no socket is made outside.
+    bool m_running = false;
     std::map<SourceKey, SourceState> m_sources;
     std::map<uint16_t, ListenUniverse> m_listens;
 };

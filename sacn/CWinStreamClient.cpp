@@ -25,9 +25,10 @@ bool CWinStreamClient::startup(IAsyncSocketServ* serv, IStreamACNCliNotify* noti
 
 void CWinStreamClient::shutdown()
 {
-    if (!m_started)
+    if (!m_started.exchange(false))
         return;
-    m_started = false;
+    // After this no listen makes a socket or a receive thread, so the threads
+    // taken below are all there will be.
     shutdownClient();
     std::vector<std::thread> threads;
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -38,5 +39,5 @@ private:
     std::mutex m_threadsLock;
     std::vector<std::thread> m_threads;
     int m_threadPriority = 0;
-    bool m_started = false;
+    std::atomic<bool> m_started{false};
 };

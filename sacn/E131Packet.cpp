@@ -239,8 +239,8 @@ bool readRatifiedDataPacket(const uint8_t* data, uint32_t length, CID& cid, char
         return false;
     if (unpackU32BE(data + kFramingVector) != kFramingVectorData)
         return false;
-    if (unpackU16BE(data + kReserved) != 0)
-        return false;
+    // Bytes 109-110 are the synchronization address of sources that use
+    // universe synchronization; a receiver takes their data whatever it is.
     if (data[kDmpVector] != kDmpVectorSetProperty)
         return false;
     if (data[kAddressType] != kDmpAddressDataType)

@@ -61,6 +61,8 @@ public:
     virtual bool unsubscribe(int socketId, const CIPAddr& group, bool* out) = 0;
     virtual bool openSocket(IAsyncSocketClient* client, int netIntf, int* socketOut, uint16_t* port,
                             int bufferSize, bool manualReceive) = 0;
+    // Returns once no call to the socket's client is under way (other than
+    // the caller's own), so the client may then go.
     virtual void destroySocket(int socketId) = 0;
     // Blocking receive for sockets opened with manual receive. Returns the
     // byte count (0 when nothing usable arrived) or -1 once the socket is

@@ -7,9 +7,12 @@
 class CIPAddr;
 
 // Implemented by the receiver's owner. universeData comes on a receive thread,
-// sourceLost and perAddressPriorityLost on the thread that ticks, socketBad on
-// a socket-service worker; none of them under the receiver's lock. The data
-// handed to universeData is valid only during the call.
+// sourceLost, perAddressPriorityLost and samplingEnded on the thread that
+// ticks (samplingEnded also on the one that ends a universe), samplingStarted
+// on the one that listens, socketBad on a socket-service worker; none of them
+// under the receiver's lock, so the owner may take its own lock in them while
+// another of its threads calls the receiver. The data handed to universeData
+// is valid only during the call.
 class IStreamACNCliNotify
 {
 public:

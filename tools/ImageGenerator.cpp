@@ -1,4 +1,5 @@
 #include "ImageGenerator.h"
+#include "WidgetImagePainters.h"
 
 #include <QColor>
 #include <QDir>
@@ -227,6 +228,7 @@ ImageGenerator::ImageGenerator()
     m_painters.insert(QStringLiteral("glow"), paintGlow);
     m_painters.insert(QStringLiteral("disc"), paintDisc);
     m_painters.insert(QStringLiteral("effect-icon"), paintEffectIcon);
+    WidgetImagePainters::install(*this);
 }
 
 bool ImageGenerator::generate(const QString& manifestPath, const QString& outputRoot)

@@ -25,6 +25,8 @@ public:
     // One manifest line (no comment, not blank).
     bool generateLine(const QString& line, const QString& outputRoot);
     QString error() const { return m_error; }
+    // Adds (or replaces) the painter of one kind.
+    void addPainter(const QString& kind, Painter painter) { m_painters.insert(kind, std::move(painter)); }
     int written() const { return m_written; }
 
 private:

@@ -151,6 +151,31 @@ TEST_F(NotificationManagerTest, ModifiedFlagIsSetByExactlyTheShowChangingCodes)
     EXPECT_FALSE(manager.isModified());
 }
 
+// A save path may clear the flag before the flush: a change posted after that,
+// in the same cycle, must mark the show again even when its code was already
+// posted in the cycle.
+TEST_F(NotificationManagerTest, ModifyingPostAfterClearModifiedInTheSameCycleMarksAgain)
+{
+    const struct
+    {
+        const char* how;
+        std::function<void()> repost;
+    } cases[] = {
+        {"with a value", [&] { post(NotificationManager::ClipChanged, 9); }},
+        {"with a list", [&] { manager.post(NotificationManager::ClipChanged, list({9, 10})); }},
+        {"without values", [&] { manager.post(NotificationManager::ClipChanged); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        post(NotificationManager::ClipChanged, 1);
+        manager.clearModified();
+        c.repost();
+        EXPECT_TRUE(manager.isModified());
+        manager.flush();
+        manager.clearModified();
+    }
+}
+
 TEST_F(NotificationManagerTest, RegistrationsTakeEffectAtTheNextFlush)
 {
     RecordingClient late;
@@ -169,13 +194,71 @@ TEST_F(NotificationManagerTest, RegistrationsTakeEffectAtTheNextFlush)
     manager.flush();
     EXPECT_EQ(before, b.deliveries.size());
     EXPECT_EQ(3u, a.deliveries.size());
+}
 
-    // A client unsubscribed during a delivery is still called in that one.
-    a.onNotify = [&](const NotificationManager::NotificationMap&) { manager.unsubscribe(&late); };
+// A panel deleted by another panel's handler unsubscribes from its destructor:
+// the rest of that delivery must not call it any more.
+TEST_F(NotificationManagerTest, ClientDeletedDuringADeliveryIsNotCalledAgain)
+{
+    struct OwnedClient : RecordingClient
+    {
+        explicit OwnedClient(NotificationManager& m) : manager(m) { manager.subscribe(this); }
+        ~OwnedClient() override { manager.unsubscribe(this); }
+        NotificationManager& manager;
+    };
+    auto first = std::make_unique<OwnedClient>(manager);
+    auto second = std::make_unique<OwnedClient>(manager);
     manager.flush();
-    EXPECT_EQ(3u, late.deliveries.size());
+    // The set calls clients in address order: the earlier one deletes the later one.
+    OwnedClient* killer = std::less<OwnedClient*>()(first.get(), second.get()) ? first.get() : second.get();
+    std::unique_ptr<OwnedClient>& victim = killer == first.get() ? second : first;
+    killer->onNotify = [&](const NotificationManager::NotificationMap&) { victim.reset(); };
     manager.flush();
-    EXPECT_EQ(3u, late.deliveries.size());
+    EXPECT_EQ(2u, killer->deliveries.size());
+    EXPECT_EQ(nullptr, victim);
+
+    // Unsubscribed (not deleted) during a delivery: a client already called
+    // keeps its call, one still waiting is not called; neither comes back.
+    killer->onNotify = nullptr;
+    RecordingClient* lower = std::less<RecordingClient*>()(&a, &b) ? &a : &b;
+    RecordingClient* higher = lower == &a ? &b : &a;
+    const struct
+    {
+        RecordingClient* leaving;
+        RecordingClient* remover;
+        std::size_t callsNow;
+    } cases[] = {
+        {lower, higher, 1},
+        {higher, lower, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leaving == lower ? "already called" : "still waiting");
+        c.remover->onNotify = [&](const NotificationManager::NotificationMap&) { manager.unsubscribe(c.leaving); };
+        const std::size_t before = c.leaving->deliveries.size();
+        manager.flush();
+        EXPECT_EQ(before + c.callsNow, c.leaving->deliveries.size());
+        c.remover->onNotify = nullptr;
+        manager.flush();
+        EXPECT_EQ(before + c.callsNow, c.leaving->deliveries.size());
+        manager.subscribe(c.leaving);
+        manager.flush();
+    }
+}
+
+TEST_F(NotificationManagerTest, UnsubscribeThenSubscribeInOneCycleKeepsTheClient)
+{
+    RecordingClient c;
+    manager.subscribe(&c);
+    manager.flush();
+    a.onNotify = [&](const NotificationManager::NotificationMap&) {
+        manager.unsubscribe(&c);
+        manager.subscribe(&c);
+    };
+    manager.flush();
+    a.onNotify = nullptr;
+    const std::size_t before = c.deliveries.size();
+    manager.flush();
+    EXPECT_EQ(before + 1, c.deliveries.size());
 }
 
 TEST_F(NotificationManagerTest, PostFromInsideNotifyGoesToTheNextDelivery)

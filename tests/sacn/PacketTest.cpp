@@ -306,7 +306,6 @@ TEST(PacketReader, RefusesEachMalformedPublishedPacket)
         {"root vector 5", 21, 5, 127},
         {"root vector 0", 21, 0, 127},
         {"framing vector", 43, 3, 127},
-        {"reserved field", 110, 1, 127},
         {"DMP vector", 117, 1, 127},
         {"address and data type", 118, 0xA2, 127},
         {"first property address", 120, 1, 127},
@@ -320,6 +319,22 @@ TEST(PacketReader, RefusesEachMalformedPublishedPacket)
     EXPECT_TRUE(readPacket(exact).ok);
     exact[124] = 2;
     EXPECT_FALSE(readPacket(exact).ok);
+}
+
+TEST(PacketReader, SynchronizationAddressDoesNotRefuseThePacket)
+{
+    // Bytes 109-110 carry the synchronization address of a source that uses
+    // universe synchronization; a receiver takes the data whatever they hold.
+    for (const uint16_t syncAddress : {uint16_t(1), uint16_t(0x0100), uint16_t(0xFFFF)}) {
+        auto p = writePacket(2, 100, 0, 0, 5, "Sync", syncAddress);
+        p[126] = 42;
+        const Read r = readPacket(p);
+        ASSERT_TRUE(r.ok) << syncAddress;
+        EXPECT_EQ(r.reserved, syncAddress);
+        EXPECT_EQ(r.universe, 5);
+        ASSERT_EQ(r.slotCount, 2);
+        EXPECT_EQ(r.slots[0], 42);
+    }
 }
 
 TEST(PacketReader, CheckOrderPutsTheLengthFirst)

@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -484,4 +487,245 @@ TEST(TransportLoopback, SenderUniverseReachesTheReceiver)
     sender.shutdown();
     receiveSockets.shutdown();
     sendSockets.shutdown();
+}
+
+namespace
+{
+// A client whose calls do what the test asks, on the worker's thread.
+class ScriptedClient : public IAsyncSocketClient
+{
+public:
+    void receiveData(int socketId, const CIPAddr*, uint8_t* block, int) override
+    {
+        if (onData)
+            onData(socketId, block);
+        else
+            serv->releaseBuffer(block);
+    }
+    void socketBad(int socketId) override
+    {
+        if (onBad)
+            onBad(socketId);
+    }
+
+    IAsyncSocketServ* serv = nullptr;
+    std::function<void(int, uint8_t*)> onData;
+    std::function<void(int)> onBad;
+};
+
+// Opens and closes at once: one that is never released lets its waiter know.
+class Latch
+{
+public:
+    void open()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_open = true;
+        m_cond.notify_all();
+    }
+    bool wait()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_cond.wait_for(guard, kWait, [&] { return m_open; });
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_cond;
+    bool m_open = false;
+};
+
+// A service whose receive pool the test may bound.
+class PoolServ : public CAsyncSocketServ
+{
+public:
+    using CAsyncSocketServ::limitReceiveBlocks;
+};
+} // namespace
+
+// A client may subscribe, open and destroy sockets (its own included) and ask
+// the service anything from inside its receive call.
+TEST_F(SocketServTest, ClientMayUseTheServiceFromInsideItsReceiveCall)
+{
+    ScriptedClient client;
+    client.serv = &serv;
+    Latch done;
+    bool asked = false, subscribed = false, opened = false;
+    client.onData = [&](int socketId, uint8_t* block) {
+        serv.releaseBuffer(block);
+        CIPAddr local;
+        asked = serv.socketAddress(socketId, &local);
+        subscribed = serv.subscribe(socketId, group(6));
+        int other = -1;
+        uint16_t port = 0;
+        opened = serv.openSocket(&client, loopbackIntf(), &other, &port, 1500, false);
+        serv.destroySocket(other);
+        serv.destroySocket(socketId);
+        done.open();
+    };
+    int id = -1;
+    const CIPAddr joined = group(5, loopbackIntf());
+    ASSERT_TRUE(serv.createMulticastSocket(&client, &joined, &id, 1500, false));
+    sendRaw(group(5), {1, 2, 3});
+    ASSERT_TRUE(done.wait()) << "the call deadlocked on the service's table lock";
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(subscribed);
+    EXPECT_TRUE(opened);
+    const auto end = std::chrono::steady_clock::now() + kWait;
+    while (serv.socketCount() > 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(serv.socketCount(), 0);
+}
+
+// Once destroySocket has returned the client may go: a call already on its
+// way to it (received data, or a send failure's socketBad) has ended by then.
+TEST_F(SocketServTest, DestroySocketWaitsForTheClientsCallsInProgress)
+{
+    const struct
+    {
+        const char* what;
+        bool bySendFailure;
+    } cases[] = {{"received data", false}, {"socketBad after a failed send", true}};
+    uint16_t universe = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto client = std::make_unique<ScriptedClient>();
+        client->serv = &serv;
+        Latch inCall, release;
+        client->onData = [&](int, uint8_t* block) {
+            serv.releaseBuffer(block);
+            inCall.open();
+            release.wait();
+        };
+        client->onBad = [&](int) {
+            inCall.open();
+            release.wait();
+        };
+        int id = -1;
+        const CIPAddr joined = group(++universe, loopbackIntf());
+        ASSERT_TRUE(serv.createMulticastSocket(client.get(), &joined, &id, 1500, false));
+        std::future<void> sending;
+        if (c.bySendFailure) {
+            // Larger than any datagram: the send fails and closes the socket.
+            sending = std::async(std::launch::async, [&] {
+                const std::vector<uint8_t> huge(70000, 1);
+                const CIPAddr dest = group(universe);
+                serv.sendTo(id, &dest, huge.data(), int(huge.size()), true);
+            });
+        } else {
+            sendRaw(group(universe), {4, 5, 6});
+        }
+        ASSERT_TRUE(inCall.wait());
+
+        auto destroying = std::async(std::launch::async, [&] { serv.destroySocket(id); });
+        EXPECT_EQ(destroying.wait_for(200ms), std::future_status::timeout) << "returned during the call";
+        release.open();
+        ASSERT_EQ(destroying.wait_for(kWait), std::future_status::ready);
+        client.reset(); // gone: nothing may reach it any more
+        if (sending.valid())
+            sending.get();
+    }
+}
+
+// Blocks the client keeps are not given back; while the pool is empty
+// datagrams are dropped, and the socket receives again once blocks return.
+TEST(SocketServPool, EmptyPoolDoesNotSilenceTheSocket)
+{
+    // Declared before the service: its workers may be in the client until it shuts down.
+    std::mutex lock;
+    std::condition_variable cond;
+    std::vector<uint8_t*> kept;
+    std::vector<uint8_t> firstBytes;
+    ScriptedClient client;
+    PoolServ serv;
+    ASSERT_TRUE(serv.startup(0));
+    serv.limitReceiveBlocks(CAsyncSocketServ::kPreallocatedBlocks);
+    client.serv = &serv;
+    client.onData = [&](int, uint8_t* block) {
+        std::lock_guard<std::mutex> guard(lock);
+        kept.push_back(block);
+        firstBytes.push_back(block[0]);
+        cond.notify_all();
+    };
+    int lo = -1;
+    for (int i = 0; i < serv.netIntfCount(); ++i) {
+        NetIntfInfo info;
+        if (serv.copyNetIntf(i, &info) && info.address.ipv4() == INADDR_LOOPBACK)
+            lo = i;
+    }
+    int id = -1;
+    const CIPAddr joined = group(30, lo);
+    ASSERT_TRUE(serv.createMulticastSocket(&client, &joined, &id, 1500, false));
+    auto waitFor = [&](size_t n) {
+        std::unique_lock<std::mutex> guard(lock);
+        return cond.wait_for(guard, kWait, [&] { return firstBytes.size() >= n; });
+    };
+    for (int i = 0; i < CAsyncSocketServ::kPreallocatedBlocks; ++i) {
+        sendRaw(group(30), {uint8_t(i)});
+        ASSERT_TRUE(waitFor(size_t(i + 1)));
+    }
+    sendRaw(group(30), {0xEE}); // finds no block
+    std::this_thread::sleep_for(200ms);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (uint8_t* block : kept)
+            serv.releaseBuffer(block);
+        kept.clear();
+    }
+    sendRaw(group(30), {0xFF});
+    ASSERT_TRUE(waitFor(size_t(CAsyncSocketServ::kPreallocatedBlocks + 1))) << "the socket went quiet";
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        EXPECT_EQ(firstBytes.back(), 0xFF);
+        for (uint8_t* block : kept)
+            serv.releaseBuffer(block);
+        kept.clear();
+    }
+    serv.shutdown();
+}
+
+// Shut-down does not wait on a client's call beyond its bound, and the worker
+// still inside that call must not touch the sockets of the next start-up.
+TEST(SocketServRestart, LateWorkerLeavesTheNextStartupsSocketsAlone)
+{
+    // Declared before the service, whose destructor joins the late worker.
+    Latch inCall, release;
+    std::atomic<bool> left{false};
+    ScriptedClient slow;
+    Collector fresh(nullptr);
+    CAsyncSocketServ serv;
+    fresh.serv = &serv;
+    slow.serv = &serv;
+    ASSERT_TRUE(serv.startup(0));
+    int lo = -1;
+    for (int i = 0; i < serv.netIntfCount(); ++i) {
+        NetIntfInfo info;
+        if (serv.copyNetIntf(i, &info) && info.address.ipv4() == INADDR_LOOPBACK)
+            lo = i;
+    }
+    slow.onData = [&](int, uint8_t* block) {
+        serv.releaseBuffer(block);
+        inCall.open();
+        release.wait();
+        left = true;
+    };
+    int first = -1;
+    const CIPAddr firstGroup = group(40, lo);
+    ASSERT_TRUE(serv.createMulticastSocket(&slow, &firstGroup, &first, 1500, false));
+    sendRaw(group(40), {1});
+    ASSERT_TRUE(inCall.wait());
+    serv.shutdown(); // gives up on the worker in the call after its wait
+    EXPECT_FALSE(left) << "shut-down waited for the client's call to end";
+
+    ASSERT_TRUE(serv.startup(0));
+    int second = -1;
+    const CIPAddr secondGroup = group(41, lo);
+    ASSERT_TRUE(serv.createMulticastSocket(&fresh, &secondGroup, &second, 1500, false));
+    release.open();
+    std::this_thread::sleep_for(100ms); // lets the late worker finish its round
+
+    sendRaw(group(41), {7, 7});
+    ASSERT_TRUE(fresh.waitFor(1));
+    EXPECT_EQ(fresh.badCount(), 0);
+    serv.shutdown();
 }

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <future>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,6 +75,17 @@ public:
     void unlock() override { m_lock.unlock(); }
     bool startReceiveThread(int) override { return threadsAllowed; }
     bool threadsAllowed = true;
+
+    // Whether a thread other than the caller could take the lock right now.
+    bool lockIsFreeForOthers()
+    {
+        return std::async(std::launch::async, [this] {
+                   if (!m_lock.try_lock())
+                       return false;
+                   m_lock.unlock();
+                   return true;
+               }).get();
+    }
 
 private:
     std::recursive_mutex m_lock;
@@ -344,7 +358,7 @@ TEST_F(StreamClientTest, MalformedAndOtherUniverseData)
     client.handleDatagram(p.data(), 125, CIPAddr());
     client.handleDatagram(nullptr, 0, CIPAddr());
     EXPECT_EQ(target.takeData(), 0u);
-    // Packets of a universe not listened to count as outside sampling.
+    // Packets of a universe not listened to are not taken.
     feed(published(b, 1, 0, 0, 100, 99));
     EXPECT_EQ(target.takeData(), 0u);
 }
@@ -444,4 +458,178 @@ TEST(StreamClientFactory, StartsAndShutsDownWithReceiveThreads)
     c->shutdown();
     destroyStreamClient(c);
     destroyStreamClient(nullptr);
+}
+
+// Every callback runs without the receiver's lock, so an owner may take its
+// own lock inside one while another of its threads calls the receiver.
+TEST_F(StreamClientTest, NoCallbackRunsUnderTheLock)
+{
+    struct Probe : Recorder
+    {
+        TestClient* client = nullptr;
+        std::vector<std::string> heldIn;
+        void check(const char* what)
+        {
+            if (!client->lockIsFreeForOthers())
+                heldIn.push_back(what);
+        }
+        void sourceLost(const SourceKey& k, uint16_t u) override { check("sourceLost"); Recorder::sourceLost(k, u); }
+        void perAddressPriorityLost(const SourceKey& k, uint16_t u) override
+        {
+            check("perAddressPriorityLost");
+            Recorder::perAddressPriorityLost(k, u);
+        }
+        void samplingStarted(uint16_t u) override { check("samplingStarted"); Recorder::samplingStarted(u); }
+        void samplingEnded(uint16_t u) override { check("samplingEnded"); Recorder::samplingEnded(u); }
+        void universeData(const CID& cid, const char* name, const CIPAddr& from, uint16_t universe, uint16_t r,
+                          uint8_t sequence, uint8_t options, uint8_t priority, uint8_t startCode, uint16_t slotCount,
+                          const uint8_t* slots) override
+        {
+            check("universeData");
+            Recorder::universeData(cid, name, from, universe, r, sequence, options, priority, startCode, slotCount,
+                                   slots);
+        }
+        void socketBad(uint16_t u, int i) override { check("socketBad"); Recorder::socketBad(u, i); }
+    } probe;
+    probe.client = &client;
+    client.shutdownClient();
+    ASSERT_TRUE(client.startupClient(&serv, &probe, IStreamACNCli::kModeBoth));
+
+    ASSERT_TRUE(client.listenUniverse(1, nullptr, 0));
+    ASSERT_TRUE(client.listenUniverse(2, nullptr, 0));
+    client.endUniverse(2); // ends while sampling
+    feed(published(a, 1, 0, 0, 100, 1));
+    feed(published(a, 2, 0xDD, 0, 100, 1));
+    clock.advance(CStreamClient::kSamplingMs + 1);
+    client.tick(); // sampling of universe 1 ends
+    clock.advance(uint32_t(client.sourceTimeout() + CStreamClient::kLossGraceMs + 1));
+    client.tick(); // the source is lost
+    client.socketBad(serv.sockets.begin()->first);
+
+    EXPECT_EQ(probe.samplingEnds, (std::vector<uint16_t>{2, 1}));
+    EXPECT_EQ(probe.lost.size(), 1u);
+    EXPECT_EQ(probe.bad.size(), 2u) << "the ended universe's group entry stays with the socket";
+    EXPECT_EQ(probe.data.size(), 2u);
+    EXPECT_TRUE(probe.heldIn.empty()) << "first callback under the lock: " << probe.heldIn.front();
+    client.shutdownClient();
+}
+
+// A socket bound to the wildcard address also takes unicast for any universe;
+// only what was asked for goes on, and nothing else is tracked.
+TEST_F(StreamClientTest, OnlyListenedUniversesArePassedOn)
+{
+    listen();
+    ASSERT_TRUE(client.listenUniverse(8, nullptr, 0));
+    client.endUniverse(8);
+    pastSampling();
+    for (const uint16_t universe : {uint16_t(99), uint16_t(8)}) {
+        feed(published(b, 1, 0, 0, 100, universe));
+        clock.advance(CStreamClient::kHoldBackMs + 1);
+        feed(published(b, 2, 0, 0, 100, universe));
+        EXPECT_EQ(target.takeData(), 0u) << "universe " << universe;
+    }
+    clock.advance(10000);
+    client.tick();
+    EXPECT_TRUE(target.lost.empty()) << "no record was kept for them";
+
+    feed(published(a, 1));
+    clock.advance(CStreamClient::kHoldBackMs + 1);
+    feed(published(a, 2));
+    EXPECT_EQ(target.takeData(), 1u) << "the listened universe still passes";
+}
+
+// Invented source identifiers cannot grow the table without bound: beyond
+// the bound per universe new sources are ignored until one expires.
+TEST_F(StreamClientTest, SourcesPerUniverseAreBounded)
+{
+    constexpr int kFlood = 1000;
+    static_assert(kFlood > CStreamClient::kMaxSourcesPerUniverse, "the flood must pass the bound");
+    listen();
+    ASSERT_TRUE(client.listenUniverse(8, nullptr, 0));
+    auto cidOf = [](int i) {
+        uint8_t bytes[16] = {0xF0, uint8_t(i >> 8), uint8_t(i)};
+        return CID(bytes);
+    };
+    for (int i = 0; i < kFlood; ++i) // all during sampling: each one would pass at once
+        feed(published(cidOf(i), 1));
+    std::set<CID> passed;
+    for (const auto& d : target.data)
+        passed.insert(d.cid);
+    target.data.clear();
+    EXPECT_EQ(int(passed.size()), CStreamClient::kMaxSourcesPerUniverse);
+    EXPECT_EQ(passed.count(cidOf(kFlood - 1)), 0u);
+
+    // Tracked sources go on; the other universe has a bound of its own.
+    feed(published(cidOf(0), 2));
+    feed(published(a, 1, 0, 0, 100, 8));
+    EXPECT_EQ(target.takeData(), 2u);
+
+    // Once they expire a new source is taken again (late, so after its hold-back).
+    clock.advance(uint32_t(client.sourceTimeout() + CStreamClient::kLossGraceMs + 1));
+    client.tick();
+    EXPECT_EQ(int(target.lost.size()), CStreamClient::kMaxSourcesPerUniverse + 1);
+    feed(published(cidOf(kFlood - 1), 2));
+    clock.advance(CStreamClient::kHoldBackMs + 1);
+    feed(published(cidOf(kFlood - 1), 3));
+    EXPECT_EQ(target.takeData(), 1u);
+}
+
+TEST_F(StreamClientTest, TerminatedFirstPacketIsNotData)
+{
+    listen();
+    feed(published(a, 1, 0, E131::kOptionTerminated));
+    EXPECT_EQ(target.takeData(), 0u);
+    clock.advance(10000);
+    client.tick();
+    EXPECT_TRUE(target.lost.empty()) << "a terminated stream leaves no source behind";
+}
+
+TEST_F(StreamClientTest, EndedUniverseIsLeftHoweverOftenItWasListened)
+{
+    auto users = [this] {
+        int n = 0;
+        for (const auto& s : serv.sockets)
+            for (const auto& g : s.second.groups)
+                n += g.second;
+        return n;
+    };
+    listen();
+    listen();
+    EXPECT_EQ(users(), 1);
+    client.endUniverse(kUniverse);
+    EXPECT_EQ(users(), 0) << "the group is left";
+
+    listen();
+    EXPECT_EQ(users(), 1) << "and joined again on the next listen";
+    client.endUniverse(kUniverse);
+    client.endUniverse(kUniverse);
+    EXPECT_EQ(users(), 0);
+}
+
+// Shut-down and listening may come from different threads of the owner: no
+// socket or receive thread may be made after the shut-down took them.
+TEST(StreamClientFactory, ListenAfterOrDuringShutdownLeavesNothingBehind)
+{
+    FakeSocketServ serv;
+    serv.addInterface(0x7F000001u);
+    Recorder target;
+    IWinStreamACNCli* c = createStreamClient();
+    ASSERT_TRUE(c->startup(&serv, &target, 0, IStreamACNCli::kModeBoth));
+    c->shutdown();
+    EXPECT_FALSE(c->listenUniverse(1, nullptr, 0));
+    EXPECT_TRUE(serv.sockets.empty());
+    destroyStreamClient(c);
+
+    for (int round = 0; round < 50; ++round) {
+        c = createStreamClient();
+        ASSERT_TRUE(c->startup(&serv, &target, 0, IStreamACNCli::kModeBoth));
+        auto listening = std::async(std::launch::async, [c] {
+            for (uint16_t u = 1; u <= 40; ++u)
+                c->listenUniverse(u, nullptr, 0);
+        });
+        c->shutdown();
+        listening.get();
+        destroyStreamClient(c);
+        EXPECT_TRUE(serv.sockets.empty()) << "round " << round;
+    }
 }

@@ -1,0 +1,6 @@
+find_package(Qt5 5.15 REQUIRED COMPONENTS Test)
+luma_add_test(NAME ProgressBarTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProgressBarTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/WidgetTestMain.cpp
+  LIBS luma_widgets Qt5::Test
+  NO_GTEST_MAIN)
