@@ -4,13 +4,18 @@
 # relative to this folder. Each target's seed corpus is tests/fuzz/<name>/.
 set(LUMA_FUZZ_DIR ${CMAKE_SOURCE_DIR}/fuzz)
 set(LUMA_FAKE_SOCKETS ${CMAKE_SOURCE_DIR}/tests/sacn/FakeSocketServ.cpp)
+# In every target: the process's socket() refuses.
+set(LUMA_NO_SOCKETS ${LUMA_FUZZ_DIR}/NoSockets.cpp)
 
 luma_fuzz_target(NAME fuzz_e131_receiver
-  SOURCES ${LUMA_FUZZ_DIR}/E131ReceiverFuzz.cpp ${LUMA_FAKE_SOCKETS}
+  SOURCES ${LUMA_FUZZ_DIR}/E131ReceiverFuzz.cpp ${LUMA_FAKE_SOCKETS} ${LUMA_NO_SOCKETS}
   LIBS luma_sacn)
 luma_fuzz_target(NAME fuzz_command_message
-  SOURCES ${LUMA_FUZZ_DIR}/CommandMessageFuzz.cpp
+  SOURCES ${LUMA_FUZZ_DIR}/CommandMessageFuzz.cpp ${LUMA_NO_SOCKETS}
   LIBS luma_engine)
 luma_fuzz_target(NAME fuzz_settings
-  SOURCES ${LUMA_FUZZ_DIR}/SettingsFuzz.cpp
+  SOURCES ${LUMA_FUZZ_DIR}/SettingsFuzz.cpp ${LUMA_NO_SOCKETS}
   LIBS luma_engine)
+luma_fuzz_target(NAME fuzz_osc_input
+  SOURCES ${LUMA_FUZZ_DIR}/OscInputFuzz.cpp ${LUMA_NO_SOCKETS}
+  LIBS luma_rig luma_engine)

@@ -17,6 +17,10 @@
 #include "CID.h"
 #include "CommandMessage.h"
 #include "E131Packet.h"
+#include "OSCInterface.h"
+#include "OscValue.h"
+
+#include <oscpack/osc/OscOutboundPacketStream.h>
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -211,6 +215,63 @@ void settingsSeeds()
                                 "OffscreenTextureWidth=-1\n[Input]\nRig\\Universe=70000\nRig\\Layers=300\n"
                                 "[FX]\nRotate=nan\nBlur=1e40\n[Output]\nRig\\SourceCID={not a cid}\n"));
 }
+// One message per address of the table with an argument of the kind it
+// takes, plus bundles and wrong kinds.
+void oscSeeds()
+{
+    const std::string t = "fuzz_osc_input";
+    constexpr size_t kCapacity = 4096;
+    auto bytesOf = [](const osc::OutboundPacketStream& p) {
+        return Bytes(reinterpret_cast<const uint8_t*>(p.Data()), reinterpret_cast<const uint8_t*>(p.Data()) + p.Size());
+    };
+    auto argument = [](osc::OutboundPacketStream& p, int type) {
+        switch (type) {
+        case OscValue::Integer: p << osc::int32(2); break;
+        case OscValue::ColorInteger: p << osc::int32(int32_t(0x80FF2010)); break;
+        case OscValue::Point: p << 0.25f << 0.75f; break;
+        default: p << 0.5f; break;
+        }
+    };
+    int n = 0;
+    for (const auto& entry : OSCInterface::addressMap()) {
+        std::vector<char> buffer(kCapacity);
+        osc::OutboundPacketStream p(buffer.data(), buffer.size());
+        p << osc::BeginMessage(entry.first.c_str());
+        argument(p, entry.second.type);
+        p << osc::EndMessage;
+        char name[16];
+        std::snprintf(name, sizeof(name), "%03d", n++);
+        std::string file = std::string(name) + entry.first;
+        for (char& c : file)
+            if (c == '/')
+                c = '-';
+        write(t, file, bytesOf(p));
+    }
+    std::vector<char> buffer(kCapacity);
+    {
+        osc::OutboundPacketStream p(buffer.data(), buffer.size());
+        p << osc::BeginBundleImmediate;
+        int i = 0;
+        for (const auto& entry : OSCInterface::addressMap()) {
+            if (i++ % 5)
+                continue;
+            p << osc::BeginMessage(entry.first.c_str());
+            argument(p, entry.second.type);
+            p << osc::EndMessage;
+        }
+        p << osc::EndBundle;
+        write(t, "bundle", bytesOf(p));
+    }
+    {
+        osc::OutboundPacketStream p(buffer.data(), buffer.size());
+        p << osc::BeginBundle(1) << osc::BeginBundle(2);
+        const auto& first = *OSCInterface::addressMap().begin();
+        p << osc::BeginMessage(first.first.c_str()) << "text" << true << osc::Nil << 1.0 << osc::int64(7)
+          << osc::Blob("ab", 2) << osc::EndMessage;
+        p << osc::EndBundle << osc::EndBundle;
+        write(t, "nested-wrong-kinds", bytesOf(p));
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -223,5 +284,6 @@ int main(int argc, char** argv)
     receiverSeeds();
     commandSeeds();
     settingsSeeds();
+    oscSeeds();
     return 0;
 }

@@ -16,5 +16,5 @@ include(${CMAKE_SOURCE_DIR}/fuzz/Targets.cmake)
 
 # Writes the seed files with the program's own writers (run by hand).
 add_executable(fuzz_make_seeds ${CMAKE_CURRENT_LIST_DIR}/MakeSeeds.cpp)
-target_link_libraries(fuzz_make_seeds PRIVATE luma_engine luma_sacn)
+target_link_libraries(fuzz_make_seeds PRIVATE luma_rig luma_engine luma_sacn)
 set_target_properties(fuzz_make_seeds PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
