@@ -7,6 +7,10 @@ set(LUMA_TEST_RUNNER ${CMAKE_SOURCE_DIR}/tests/run_test.sh)
 
 function(luma_add_test)
   cmake_parse_arguments(T "GL;NETNS;NO_GTEST_MAIN" "NAME;TIMEOUT" "SOURCES;LIBS;ARGS;LABELS" ${ARGN})
+  if(T_NETNS)
+    # Refuses to start outside a private network namespace.
+    list(APPEND T_SOURCES ${CMAKE_SOURCE_DIR}/tests/NetnsGuard.cpp)
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(T_NO_GTEST_MAIN)

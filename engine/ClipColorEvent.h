@@ -12,6 +12,8 @@ public:
         : ClipEvent(kind, timestamp), m_color(color)
     {
     }
+    bool load(ShowFile* file, const QDomElement& element) override;
+    bool save(ShowFile* file, QDomElement& element) override;
     virtual GlimUtils::sARGB color() const { return m_color; }
 
 private:

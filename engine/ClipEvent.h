@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <QString>
+
 #include "ShowData.h"
 
 // One recorded step of a clip, stamped in milliseconds since the clip's start.
@@ -13,17 +15,31 @@ public:
         Slider = 1,
         StartColor = 2,
         EndColor = 3,
-        Plugin = 4
+        Plugin = 4,
+        // What a name that matches no kind maps to.
+        NoKind = 6
     };
 
     ClipEvent(int32_t kind, uint32_t timestamp) : m_kind(kind), m_timestamp(timestamp) {}
+    ClipEvent(const ClipEvent&) = default;
+    ClipEvent& operator=(const ClipEvent&) = default;
 
-    bool load(ShowFile*, const QDomElement&) override { return false; }
-    bool save(ShowFile*, QDomElement&) override { return false; }
+    // Every kind reads and writes "Timestamp" here first.
+    bool load(ShowFile* file, const QDomElement& element) override;
+    bool save(ShowFile* file, QDomElement& element) override;
     virtual ~ClipEvent() = default;
     virtual int32_t kind() const { return m_kind; }
     virtual uint32_t timestamp() const { return m_timestamp; }
     virtual void setTimestamp(uint32_t timestamp) { m_timestamp = timestamp; }
+
+    // A new default event of the kind; null for an unknown kind.
+    static ClipEvent* create(int32_t kind);
+    // A new copy of the same kind; null for null or an unknown kind.
+    static ClipEvent* clone(const ClipEvent* event);
+    // The element name of a kind; empty for an unknown one.
+    static QString kindName(int32_t kind);
+    // Case-insensitive; NoKind for an empty or unknown name.
+    static int32_t kindFromName(const QString& name);
 
 private:
     int32_t m_kind;

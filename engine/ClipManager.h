@@ -7,13 +7,14 @@
 #include "ClipColorEvent.h"
 #include "ClipEditInfo.h"
 #include "ClipPluginEvent.h"
+#include "ClipRecorder.h"
 #include "ClipSliderEvent.h"
 #include "ClipTouchEvent.h"
 #include "GlimUtils.h"
 #include "IdRegistry.h"
 #include "ShowData.h"
 
-// The clip library and the take being recorded. Owns its clips.
+// The clip library and the take being recorded. Owns its clips and the take.
 class ClipManager : public ShowData
 {
 public:
@@ -21,6 +22,8 @@ public:
     ClipManager(const ClipManager&) = delete;
     ClipManager& operator=(const ClipManager&) = delete;
 
+    // "Clips" under the root; the clips get new identifiers in file order and
+    // the file learns the translation for the segments that name them.
     bool load(ShowFile* file, const QDomElement& root) override;
     bool save(ShowFile* file, QDomElement& root) override;
     virtual ~ClipManager();
@@ -43,9 +46,14 @@ public:
                                           GlimUtils::sARGB end);
     virtual Clip* clipById(uint32_t id) const;
 
-    // Takes the clip into the library and returns its identifier.
+    // Takes the clip into the library, posts ClipAdded and returns its identifier.
     uint32_t addClip(Clip* clip);
+    // The take being recorded, or null.
+    const Clip* recording() const { return m_recording; }
+    ClipRecorder& recorder() { return m_recorder; }
 
-protected:
+private:
     IdRegistry<Clip> m_clips;
+    Clip* m_recording;
+    ClipRecorder m_recorder;
 };

@@ -18,6 +18,9 @@ public:
             m_sliders[i] = sliders[i];
     }
 
+    // The plug-in is stored by its identifier, translated through the file.
+    bool load(ShowFile* file, const QDomElement& element) override;
+    bool save(ShowFile* file, QDomElement& element) override;
     virtual int32_t pluginIndex() const { return m_pluginIndex; }
     virtual const float* sliders() const { return m_sliders; }
     virtual void setSlider(int index, float value)
@@ -29,6 +32,7 @@ public:
     virtual void setStartColor(GlimUtils::sARGB color) { m_startColor = color; }
     virtual GlimUtils::sARGB endColor() const { return m_endColor; }
     virtual void setEndColor(GlimUtils::sARGB color) { m_endColor = color; }
+    void setPluginIndex(int32_t index) { m_pluginIndex = index; }
 
 private:
     int32_t m_pluginIndex = 0;

@@ -11,11 +11,13 @@ public:
         : ClipEvent(Slider, timestamp), m_slider(slider), m_value(value)
     {
     }
+    bool load(ShowFile* file, const QDomElement& element) override;
+    bool save(ShowFile* file, QDomElement& element) override;
     virtual int32_t slider() const { return m_slider; }
     virtual float value() const { return m_value; }
 
 private:
-    // 5 names no slider.
-    int32_t m_slider = 5;
+    // SliderNone names no slider.
+    int32_t m_slider = SliderNone;
     float m_value = 0.0f;
 };

@@ -29,6 +29,10 @@
 namespace {
 
 const int32_t NoSegment = -1;
+const int32_t NewClip = -1;
+const int32_t NewTrack = -1;
+// Whole loops of a clip replayed within one step at most.
+const uint32_t MaxReplayedLoops = 2;
 
 // The stage resizes its off-screen picture to this; anything outside would
 // make it allocate nothing or an absurd texture.
@@ -165,15 +169,22 @@ EffectManager::~EffectManager()
 
 void EffectManager::notify(const NotificationManager::NotificationMap& notifications)
 {
-    const auto it = notifications.find(NotificationManager::ClipDeleted);
-    if (it == notifications.end() || !it->second || it->second->empty())
-        return;
-    std::set<uint32_t> gone;
-    for (const uint32_t id : *it->second) {
-        if (!m_clipManager.clipById(id))
-            gone.insert(id);
+    const auto deleted = notifications.find(NotificationManager::ClipDeleted);
+    if (deleted != notifications.end() && deleted->second && !deleted->second->empty()) {
+        std::set<uint32_t> gone;
+        for (const uint32_t id : *deleted->second) {
+            if (!m_clipManager.clipById(id))
+                gone.insert(id);
+        }
+        m_trackManager.removeSegmentsOfClips(gone);
     }
-    m_trackManager.removeSegmentsOfClips(gone);
+    // A changed clip (an overdub that brought in another effect, a trim) may
+    // need other instances on the tracks that play it.
+    const auto changed = notifications.find(NotificationManager::ClipChanged);
+    if (changed != notifications.end() && changed->second && !changed->second->empty()) {
+        const std::set<uint32_t> clips(changed->second->begin(), changed->second->end());
+        m_trackManager.refreshClips(clips);
+    }
 }
 
 void EffectManager::initialize()
@@ -193,9 +204,17 @@ void EffectManager::clear()
     m_pluginManager.unloadPlugins();
 }
 
-void EffectManager::loadPlugins(const QDir& folder)
+void EffectManager::releaseInstances()
 {
-    m_pluginManager.loadPlugins(folder);
+    for (uint32_t i = 0; i < LayerCount; ++i) {
+        if (EffectLayer* target = layer(i))
+            target->clear();
+    }
+    m_trackManager.releaseInstances();
+}
+
+void EffectManager::selectNoEffect()
+{
     const uint32_t none = static_cast<uint32_t>(m_pluginManager.plugins().size());
     for (uint32_t i = 0; i < LayerCount; ++i) {
         if (EffectLayer* target = layer(i))
@@ -203,9 +222,21 @@ void EffectManager::loadPlugins(const QDir& folder)
     }
 }
 
+void EffectManager::loadPlugins(const QDir& folder)
+{
+    // Loading replaces the plug-ins there are: nothing may keep pointing
+    // into a library that goes.
+    releaseInstances();
+    m_pluginManager.loadPlugins(folder);
+    selectNoEffect();
+    m_trackManager.refreshInstances();
+}
+
 void EffectManager::unloadPlugins()
 {
+    releaseInstances();
     m_pluginManager.unloadPlugins();
+    selectNoEffect();
 }
 
 void EffectManager::setTouchPadClient(TouchPadClient* client)
@@ -260,6 +291,9 @@ void EffectManager::setOverlayViewport(int32_t width, int32_t height, float exte
 
 void EffectManager::update(int32_t ms)
 {
+    // Time never runs backwards, whatever a clock reports.
+    if (ms < 0)
+        ms = 0;
     if (m_playState == Playing)
         advance(static_cast<uint32_t>(ms));
     // While an overdub replays, layer 0 advances through the replay and the
@@ -516,22 +550,68 @@ void EffectManager::touch(const GlimUtils::sTouch& touch)
 }
 
 // ------------------------------------------------- recording, clips, timeline
-// Recording and the segment building are not part of this engine yet: they
-// refuse. The plain forwards already reach the clip library and the timeline.
 
-bool EffectManager::armRecording(int32_t, uint32_t)
+bool EffectManager::armRecording(int32_t clipId, uint32_t colour)
 {
-    return false;
+    if (!m_layers || m_clipManager.hasRecording())
+        return false;
+    m_clipManager.beginRecording(colour);
+    if (!m_clipManager.hasRecording())
+        return false;
+
+    if (clipId == NewClip) {
+        // The take begins with the stage's effect as its plug-in event.
+        if (EffectLayer* stage = layer(0))
+            setEffect(stage->effect());
+    } else {
+        if (EffectLayer* stage = layer(0))
+            stage->track().clearCurrent();
+        stopStageClip();
+        m_stageClip = new StageClip(clipId);
+        const Clip* clip = clipId >= 0 ? m_clipManager.clipById(static_cast<uint32_t>(clipId)) : nullptr;
+        if (const ClipPluginEvent* plugin = clip ? clip->pluginEvent() : nullptr) {
+            for (int i = 0; i < SliderManager::SliderCount; ++i) {
+                m_sliderManager.setSlider(static_cast<EnumSliders>(i), plugin->sliders()[i]);
+                post(NotificationManager::SliderChanged, static_cast<uint32_t>(i));
+            }
+            m_sliderManager.setStartColor(plugin->startColor());
+            post(NotificationManager::StartColorChanged);
+            m_sliderManager.setEndColor(plugin->endColor());
+            post(NotificationManager::EndColorChanged);
+        }
+    }
+    post(NotificationManager::RecordingArmed);
+    return true;
 }
 
 bool EffectManager::startRecording()
 {
-    return false;
+    if (!m_clipManager.hasRecording())
+        return false;
+    const bool wasRunning = m_clipManager.isRecording();
+    m_clipManager.startRecordingClock();
+    if (!wasRunning && m_clipManager.isRecording())
+        post(NotificationManager::RecordingStarted);
+    return true;
 }
 
-bool EffectManager::stopRecording(bool, bool)
+bool EffectManager::stopRecording(bool keep, bool limit)
 {
-    return false;
+    int32_t clipId = NewClip;
+    if (m_stageClip) {
+        clipId = m_stageClip->clipId;
+        stopStageClip();
+    }
+    bool result = false;
+    if (m_clipManager.hasRecording()) {
+        m_clipManager.endRecording(clipId, keep, limit);
+        if (!m_clipManager.hasRecording()) {
+            post(NotificationManager::RecordingStopped);
+            result = true;
+        }
+    }
+    clearEffect();
+    return result;
 }
 
 bool EffectManager::deleteClips(const std::vector<uint32_t>& ids)
@@ -554,9 +634,24 @@ bool EffectManager::addEffectSegments(int32_t track, const std::vector<Segment>&
     return addSegments(track, segments, false);
 }
 
-bool EffectManager::addSegments(int32_t, const std::vector<Segment>&, bool)
+bool EffectManager::addSegments(int32_t trackId, const std::vector<Segment>& segments, bool clips)
 {
-    return false;
+    if (trackId == NewTrack)
+        trackId = m_trackManager.newTrack();
+    if (trackId < 0 || !m_trackManager.trackById(static_cast<uint32_t>(trackId)))
+        return false;
+    for (const Segment& value : segments) {
+        if (clips && !m_clipManager.clipById(value.id()))
+            continue;
+        std::unique_ptr<Segment> segment(new Segment(clips ? Segment::Clip : Segment::Live));
+        segment->setSource(value.id());
+        segment->setOffset(value.offset());
+        segment->setDuration(value.duration());
+        // A segment the track refuses (its offset is taken) stays here and goes.
+        if (m_trackManager.addSegment(static_cast<uint32_t>(trackId), segment.get()) >= 0)
+            segment.release();
+    }
+    return true;
 }
 
 bool EffectManager::deleteSegments(const std::vector<uint32_t>& ids)
@@ -745,7 +840,8 @@ void EffectManager::advance(uint32_t ms)
 {
     if (ms == 0)
         return;
-    uint32_t next = m_position + ms;
+    // In 64 bits: near the top of a long timeline the sum must not wrap.
+    uint64_t next = uint64_t(m_position) + ms;
     const uint32_t duration = m_trackManager.duration();
     bool wrapped = false;
     if (next > duration) {
@@ -758,8 +854,8 @@ void EffectManager::advance(uint32_t ms)
             setPlayState(Paused);
         }
     }
-    playTracks(m_position, next, wrapped);
-    m_position = next;
+    playTracks(m_position, static_cast<uint32_t>(next), wrapped);
+    m_position = static_cast<uint32_t>(next);
 }
 
 void EffectManager::playTracks(uint32_t from, uint32_t to, bool wrapped)
@@ -881,6 +977,15 @@ void EffectManager::playClipEvents(Track* track, ClipPlayer* player, const ClipE
 
     const Clip::EventList& events = clip->events();
     uint32_t remaining = ms;
+    // A step that spans many loops of the clip (a seek deep into a long
+    // segment of a short clip) replays the loops only up to a bound, ending
+    // at the same place in the clip: otherwise one frame could run for hours.
+    const uint32_t toLoopEnd = player->time() < duration ? duration - player->time() : 0;
+    if (remaining > toLoopEnd) {
+        const uint32_t wholeLoops = (remaining - toLoopEnd) / duration;
+        if (wholeLoops > MaxReplayedLoops)
+            remaining -= (wholeLoops - MaxReplayedLoops) * duration;
+    }
     for (;;) {
         uint32_t step = remaining;
         const bool wrap = player->time() + step > duration;
@@ -1097,7 +1202,9 @@ bool EffectManager::loadInterface(ShowFile*, const QDomElement& parent)
     bool result = true;
     float scale = m_timelineScale;
     if (GlimUtils::readFloatAttribute(element.firstChildElement(TimelineTag), ScaleAttribute, scale))
-        setTimelineScale(scale);
+        // The timeline's zoom is a fraction between its two extremes; a file
+        // cannot make the timeline panels wider than the widest zoom.
+        setTimelineScale(GlimUtils::clamp(0.0f, 1.0f, scale));
     else
         result = false;
 

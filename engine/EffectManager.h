@@ -162,6 +162,11 @@ public:
     GlimUtils::sARGB layerEndColor(uint32_t layer) const;
 
 private:
+    // Every layer and track lets go of its instances (before plug-ins go).
+    void releaseInstances();
+    // Every layer's selection becomes "none" for the present plug-in list.
+    void selectNoEffect();
+
     struct sColorEnd;
     static const sColorEnd StartColorEnd;
     static const sColorEnd EndColorEnd;

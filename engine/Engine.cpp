@@ -56,18 +56,65 @@ Engine::~Engine()
     GlimUtils::destroyHueTable();
 }
 
-bool Engine::pluginName(unsigned index, QString& identifier)
+bool Engine::pluginName(int index, QString& identifier)
 {
-    return m_effectManager.pluginManager().pluginName(index, identifier);
+    if (index < 0)
+        return false;
+    return m_effectManager.pluginManager().pluginName(static_cast<std::uint32_t>(index), identifier);
 }
 
-bool Engine::pluginIndex(const QString& identifier, unsigned& index)
+bool Engine::pluginIndex(const QString& identifier, int& index)
 {
     std::uint32_t found = 0;
     if (!m_effectManager.pluginManager().pluginIndex(identifier, found))
         return false;
-    index = found;
+    index = static_cast<int>(found);
     return true;
+}
+
+bool Engine::loadShow(const QString& path)
+{
+    ShowFile file(this);
+    file.reset();
+    bool result = true;
+    if (!path.isEmpty() && !file.read(path))
+        result = false;
+    // Every part loads, each from a null root when nothing was read.
+    const QDomElement root = file.root();
+    result = m_effectManager.load(&file, root) && result;
+    result = m_sacnOutput.load(&file, root) && result;
+    result = m_oscManager.load(&file, root) && result;
+    m_notificationManager.flush();
+    m_notificationManager.clearModified();
+    return result;
+}
+
+bool Engine::newShow()
+{
+    loadShow(QString());
+    return true;
+}
+
+bool Engine::openShow(const QString& path)
+{
+    newShow();
+    m_notificationManager.flush();
+    return loadShow(path);
+}
+
+bool Engine::saveShow(const QString& path)
+{
+    ShowFile file(this);
+    if (!file.begin(m_configuration.version()))
+        return false;
+    QDomElement root = file.root();
+    bool result = m_effectManager.save(&file, root);
+    result = m_sacnOutput.save(&file, root) && result;
+    result = m_oscManager.save(&file, root) && result;
+    result = file.write(path) && result;
+    if (result)
+        m_notificationManager.clearModified();
+    return result;
 }
 
 void Engine::restoreSettings()

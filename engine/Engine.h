@@ -5,6 +5,7 @@
 #include "EffectManagerWithCommandInterface.h"
 #include "NotificationManager.h"
 #include "OSCManager.h"
+#include "ShowFile.h"
 #include "sACNOutput.h"
 
 #include <QDir>
@@ -14,7 +15,7 @@
 // from Engine::create (first thing in the main window's constructor) to
 // Engine::destroy (last thing in its destructor) and is used on the GUI
 // thread only.
-class Engine
+class Engine : public ShowFile::Client
 {
 public:
     static void create();
@@ -22,8 +23,8 @@ public:
     static void destroy();
 
     // Plug-in index <-> the identifier stored in show files.
-    virtual bool pluginName(unsigned index, QString& identifier);
-    virtual bool pluginIndex(const QString& identifier, unsigned& index);
+    bool pluginName(int index, QString& identifier) override;
+    bool pluginIndex(const QString& identifier, int& index) override;
 
     virtual ~Engine();
 
@@ -41,6 +42,13 @@ public:
     virtual sACNOutput* sacnOutput();
     virtual OSCManager* oscManager();
     virtual Configuration* configuration();
+
+    // Shows. An empty path loads the empty show; every load clears the
+    // modified flag, a save only when it fully succeeds.
+    virtual bool loadShow(const QString& path);
+    virtual bool newShow();
+    virtual bool openShow(const QString& path);
+    virtual bool saveShow(const QString& path);
 
 private:
     Engine();

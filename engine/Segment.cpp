@@ -1,8 +1,18 @@
 #include "Segment.h"
 
+#include <QDomElement>
+
 #include "Engine.h"
+#include "ShowFile.h"
 
 namespace {
+
+const QLatin1String ModeAttribute("Mode");
+const QLatin1String ClipIdAttribute("ClipId");
+const QLatin1String PluginAttribute("Plugin");
+const QLatin1String OffsetAttribute("Offset");
+const QLatin1String DurationAttribute("Duration");
+const char* const ModeNames[] = {"Clip", "Live"};
 
 const uint32_t Unset = static_cast<uint32_t>(-1);
 
@@ -23,15 +33,72 @@ Segment::Segment(EnumMode mode)
 
 Segment::~Segment() = default;
 
-// Segments are not stored in shows yet.
-bool Segment::load(ShowFile*, const QDomElement&)
+QString Segment::modeName(EnumMode mode)
 {
-    return false;
+    if (mode != Clip && mode != Live)
+        return QString();
+    return QString::fromLatin1(ModeNames[mode]);
 }
 
-bool Segment::save(ShowFile*, QDomElement&)
+Segment::EnumMode Segment::modeFromName(const QString& name)
 {
-    return false;
+    if (name.isEmpty())
+        return Invalid;
+    for (const EnumMode mode : {Clip, Live}) {
+        if (name.compare(QLatin1String(ModeNames[mode]), Qt::CaseInsensitive) == 0)
+            return mode;
+    }
+    return Invalid;
+}
+
+// Stores the fields directly: loading posts nothing.
+bool Segment::load(ShowFile* file, const QDomElement& element)
+{
+    m_mode = modeFromName(element.attribute(ModeAttribute));
+    if (m_mode == Invalid)
+        return false;
+    bool result = true;
+    if (m_mode == Clip) {
+        uint32_t stored = 0;
+        uint32_t given = 0;
+        if (GlimUtils::readULongAttribute(element, ClipIdAttribute, stored) && file &&
+            file->lookupClipId(stored, given))
+            m_source = given;
+        else
+            result = false;
+    } else {
+        int index = 0;
+        if (file && file->pluginIndex(element.attribute(PluginAttribute), index) && index >= 0)
+            m_source = static_cast<uint32_t>(index);
+        else
+            result = false;
+    }
+    result = GlimUtils::readULongAttribute(element, OffsetAttribute, m_offset) && result;
+    result = GlimUtils::readULongAttribute(element, DurationAttribute, m_duration) && result;
+    return result;
+}
+
+bool Segment::save(ShowFile* file, QDomElement& element)
+{
+    bool result = true;
+    const QString mode = modeName(m_mode);
+    if (mode.isEmpty()) {
+        result = false;
+    } else {
+        element.setAttribute(ModeAttribute, mode);
+        if (m_mode == Clip) {
+            element.setAttribute(ClipIdAttribute, QString::number(m_source));
+        } else {
+            QString name;
+            if (file && file->pluginName(static_cast<int>(m_source), name))
+                element.setAttribute(PluginAttribute, name);
+            else
+                result = false;
+        }
+    }
+    element.setAttribute(OffsetAttribute, QString::number(m_offset));
+    element.setAttribute(DurationAttribute, QString::number(m_duration));
+    return result;
 }
 
 void Segment::setOffset(uint32_t offset)

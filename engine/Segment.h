@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <QString>
+
 #include "ClipPlayer.h"
 #include "ShowData.h"
 
@@ -22,6 +24,11 @@ public:
     bool save(ShowFile* file, QDomElement& element) override;
     virtual ~Segment();
 
+    // "Clip" or "Live"; empty for any other mode.
+    static QString modeName(EnumMode mode);
+    // Case-insensitive; Invalid for an empty or unknown name.
+    static EnumMode modeFromName(const QString& name);
+
     EnumMode mode() const { return m_mode; }
     void setMode(EnumMode mode) { m_mode = mode; }
     uint32_t id() const { return m_id; }
@@ -32,6 +39,8 @@ public:
     uint32_t offset() const { return m_offset; }
     uint32_t duration() const { return m_duration; }
     uint32_t end() const { return m_offset + m_duration; }
+    // The end lies beyond what 32 bits of milliseconds can hold.
+    bool overflows() const { return m_duration > UINT32_MAX - m_offset; }
     ClipPlayer& player() { return m_player; }
     const ClipPlayer& player() const { return m_player; }
 

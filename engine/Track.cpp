@@ -1,7 +1,12 @@
 #include "Track.h"
 
+#include <QDomElement>
+
+#include "GlimUtils.h"
+
 namespace {
 const int32_t NoSegment = -1;
+const QLatin1String RepeatAttribute("Repeat");
 }
 
 Track::Track()
@@ -11,15 +16,20 @@ Track::Track()
 
 Track::~Track() = default;
 
-// Tracks are not stored in shows yet.
-bool Track::load(ShowFile*, const QDomElement&)
+bool Track::load(ShowFile*, const QDomElement& element)
 {
-    return false;
+    // An unreadable flag keeps its value.
+    uint32_t value = 0;
+    if (!GlimUtils::readULongAttribute(element, RepeatAttribute, value))
+        return false;
+    m_repeat = value != 0;
+    return true;
 }
 
-bool Track::save(ShowFile*, QDomElement&)
+bool Track::save(ShowFile*, QDomElement& element)
 {
-    return false;
+    element.setAttribute(RepeatAttribute, QString::number(m_repeat ? 1 : 0));
+    return true;
 }
 
 int32_t Track::id() const

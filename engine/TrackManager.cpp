@@ -1,13 +1,24 @@
 #include "TrackManager.h"
 
+#include <QDomDocument>
+#include <QDomElement>
+
+#include <map>
+#include <memory>
+
 #include "EffectManagerClient.h"
 #include "Engine.h"
-
-// Tracks and segments are built, looked up and cleared here; the editing
-// operations (edit, reorder, delete, move, retime) and storing tracks in
-// shows are not part of it yet and refuse.
+#include "ShowFile.h"
 
 namespace {
+
+const int32_t NewTrack = -1;
+const int32_t NoSegment = -1;
+const QLatin1String TracksTag("Tracks");
+const QLatin1String TrackTag("Track");
+const QLatin1String SegmentsTag("Segments");
+const QLatin1String SegmentTag("Segment");
+const QLatin1String RepeatAttribute("Repeat");
 
 NotificationManager* notifications()
 {
@@ -30,17 +41,6 @@ TrackManager::~TrackManager()
     clear();
 }
 
-bool TrackManager::load(ShowFile*, const QDomElement&)
-{
-    clear();
-    return true;
-}
-
-bool TrackManager::save(ShowFile*, QDomElement&)
-{
-    return true;
-}
-
 void TrackManager::clear()
 {
     for (const auto& entry : m_tracks) {
@@ -61,62 +61,6 @@ const IdRegistry<Segment>& TrackManager::segments() const
 {
     return m_segments;
 }
-
-int32_t TrackManager::newTrack()
-{
-    Track* track = new Track;
-    const uint32_t id = m_tracks.add(track);
-    track->setId(static_cast<int32_t>(id));
-    post(NotificationManager::TrackAdded, id);
-    return static_cast<int32_t>(id);
-}
-
-bool TrackManager::editTracks(const std::vector<TrackEditInfo>&)
-{
-    return false;
-}
-
-bool TrackManager::reorderTracks(const std::vector<uint32_t>&)
-{
-    return false;
-}
-
-bool TrackManager::deleteTracks(const std::vector<uint32_t>&)
-{
-    return false;
-}
-
-int32_t TrackManager::addSegment(uint32_t trackId, Segment* segment)
-{
-    Track* track = trackById(trackId);
-    if (!segment || !track)
-        return -1;
-    const uint32_t id = m_segments.add(segment);
-    segment->setId(id);
-    segment->setTrack(trackId);
-    track->insertSegment(segment->offset(), id);
-    updateTrack(track);
-    updateDuration();
-    post(NotificationManager::SegmentAdded, id);
-    return static_cast<int32_t>(id);
-}
-
-bool TrackManager::deleteSegments(const std::vector<uint32_t>&)
-{
-    return false;
-}
-
-bool TrackManager::moveSegments(int32_t, const std::vector<Segment>&)
-{
-    return false;
-}
-
-bool TrackManager::setSegmentTiming(uint32_t, uint32_t, uint32_t)
-{
-    return false;
-}
-
-void TrackManager::removeSegmentsOfClips(const std::set<uint32_t>&) {}
 
 uint32_t TrackManager::duration() const
 {
@@ -152,6 +96,56 @@ Segment* TrackManager::segmentById(uint32_t id) const
     return m_segments.find(id);
 }
 
+// -------------------------------------------------------------------- tracks
+
+int32_t TrackManager::newTrack()
+{
+    Track* track = new Track;
+    const uint32_t id = m_tracks.add(track);
+    track->setId(static_cast<int32_t>(id));
+    post(NotificationManager::TrackAdded, id);
+    return static_cast<int32_t>(id);
+}
+
+bool TrackManager::editTracks(const std::vector<TrackEditInfo>& edits)
+{
+    bool changed = false;
+    for (const TrackEditInfo& edit : edits) {
+        Track* track = edit.trackId() >= 0 ? trackById(static_cast<uint32_t>(edit.trackId())) : nullptr;
+        if (!track || track->repeat() == edit.repeat())
+            continue;
+        track->setRepeat(edit.repeat());
+        post(NotificationManager::TrackChanged, static_cast<uint32_t>(edit.trackId()));
+        changed = true;
+    }
+    return changed;
+}
+
+bool TrackManager::reorderTracks(const std::vector<uint32_t>& ids)
+{
+    if (!m_tracks.reorder(ids))
+        return false;
+    if (NotificationManager* manager = notifications())
+        manager->post(NotificationManager::TracksReordered);
+    return true;
+}
+
+bool TrackManager::deleteTracks(const std::vector<uint32_t>& ids)
+{
+    bool deleted = false;
+    for (const uint32_t id : ids) {
+        Track* track = m_tracks.remove(id);
+        if (!track)
+            continue;
+        post(NotificationManager::TrackDeleted, id);
+        deleteTrack(track);
+        deleted = true;
+    }
+    if (deleted)
+        updateDuration();
+    return deleted;
+}
+
 void TrackManager::deleteTrack(Track* track)
 {
     for (const auto& entry : track->segmentMap())
@@ -164,6 +158,230 @@ void TrackManager::deleteTrack(Track* track)
     }
     delete track;
 }
+
+// ------------------------------------------------------------------ segments
+
+int32_t TrackManager::addSegment(uint32_t trackId, Segment* segment)
+{
+    Track* track = trackById(trackId);
+    if (!segment || !track)
+        return -1;
+    // The track holds one segment per offset; a newcomer on a taken offset
+    // would be registered but never played or saved.
+    if (segment->overflows() || track->segmentMap().count(segment->offset()))
+        return -1;
+    const uint32_t id = m_segments.add(segment);
+    segment->setId(id);
+    segment->setTrack(trackId);
+    track->insertSegment(segment->offset(), id);
+    updateTrack(track);
+    updateDuration();
+    post(NotificationManager::SegmentAdded, id);
+    return static_cast<int32_t>(id);
+}
+
+bool TrackManager::deleteSegments(const std::vector<uint32_t>& ids)
+{
+    std::set<uint32_t> affected;
+    bool deleted = false;
+    for (const uint32_t id : ids) {
+        Segment* segment = m_segments.remove(id);
+        if (!segment)
+            continue;
+        if (Track* track = trackById(segment->track())) {
+            track->removeSegment(id);
+            affected.insert(segment->track());
+        }
+        post(NotificationManager::SegmentDeleted, id);
+        delete segment;
+        deleted = true;
+    }
+    for (const uint32_t trackId : affected) {
+        if (Track* track = trackById(trackId))
+            updateTrack(track);
+    }
+    if (deleted)
+        updateDuration();
+    return deleted;
+}
+
+bool TrackManager::moveSegments(int32_t trackId, const std::vector<Segment>& moves)
+{
+    if (moves.empty())
+        return false;
+    Track* target = trackId == NewTrack ? nullptr : (trackId >= 0 ? trackById(uint32_t(trackId)) : nullptr);
+    if (trackId != NewTrack && !target)
+        return false;
+
+    // One entry per existing segment, the last move of it winning, in the
+    // order the segments first appear.
+    std::vector<uint32_t> order;
+    std::map<uint32_t, const Segment*> wanted;
+    for (const Segment& move : moves) {
+        if (!segmentById(move.id()))
+            continue;
+        if (wanted.emplace(move.id(), &move).second)
+            order.push_back(move.id());
+        else
+            wanted[move.id()] = &move;
+    }
+
+    // Check the layout the whole list leads to before touching anything.
+    std::set<uint32_t> taken;
+    if (target) {
+        for (const auto& entry : target->segmentMap()) {
+            if (!wanted.count(entry.second))
+                taken.insert(entry.first);
+        }
+    }
+    for (const uint32_t id : order) {
+        const Segment* move = wanted[id];
+        if (move->overflows() || !taken.insert(move->offset()).second)
+            return false;
+    }
+    if (order.empty())
+        return false;
+
+    if (!target) {
+        const int32_t created = newTrack();
+        target = created >= 0 ? trackById(uint32_t(created)) : nullptr;
+        if (!target)
+            return false;
+    }
+    const uint32_t targetId = static_cast<uint32_t>(target->id());
+
+    // Everything that changes place leaves its old entry first, so that
+    // segments of the list may take each other's offsets.
+    for (const uint32_t id : order) {
+        const Segment* segment = segmentById(id);
+        const Segment* move = wanted[id];
+        if (segment->track() != targetId || segment->offset() != move->offset()) {
+            if (Track* from = trackById(segment->track()))
+                from->removeSegment(id);
+        }
+    }
+
+    std::set<uint32_t> affected;
+    bool result = false;
+    for (const uint32_t id : order) {
+        Segment* segment = segmentById(id);
+        const Segment* move = wanted[id];
+        if (segment->track() == targetId) {
+            if (segment->offset() != move->offset()) {
+                segment->setOffset(move->offset());
+                segment->setDuration(move->duration());
+                target->insertSegment(move->offset(), id);
+                affected.insert(targetId);
+                result = true;
+            } else {
+                segment->setDuration(move->duration());
+            }
+            continue;
+        }
+        if (trackById(segment->track()))
+            affected.insert(segment->track());
+        post(NotificationManager::SegmentDeleted, id);
+        segment->setTrack(targetId);
+        segment->setOffset(move->offset());
+        segment->setDuration(move->duration());
+        target->insertSegment(move->offset(), id);
+        affected.insert(targetId);
+        post(NotificationManager::SegmentAdded, id);
+        result = true;
+    }
+    for (const uint32_t affectedId : affected) {
+        if (Track* track = trackById(affectedId))
+            updateTrack(track);
+    }
+    if (!affected.empty())
+        updateDuration();
+    return result;
+}
+
+bool TrackManager::setSegmentTiming(uint32_t segmentId, uint32_t offset, uint32_t duration)
+{
+    Segment* segment = segmentById(segmentId);
+    if (!segment || (segment->offset() == offset && segment->duration() == duration))
+        return false;
+    Track* track = trackById(segment->track());
+    if (!track)
+        return false;
+    if (duration > UINT32_MAX - offset)
+        return false;
+    if (offset != segment->offset() && track->segmentMap().count(offset))
+        return false;
+    track->moveSegment(segmentId, segment->offset(), offset);
+    segment->setOffset(offset);
+    segment->setDuration(duration);
+    updateTrack(track);
+    updateDuration();
+    return true;
+}
+
+void TrackManager::removeSegmentsOfClips(const std::set<uint32_t>& clipIds)
+{
+    if (clipIds.empty())
+        return;
+    std::set<uint32_t> affected;
+    for (const uint32_t clipId : clipIds) {
+        std::vector<uint32_t> doomed;
+        for (const auto& entry : m_segments) {
+            if (entry.second->mode() == Segment::Clip && entry.second->source() == clipId)
+                doomed.push_back(entry.first);
+        }
+        for (const uint32_t id : doomed) {
+            Segment* segment = m_segments.remove(id);
+            if (Track* track = trackById(segment->track())) {
+                track->removeSegment(id);
+                affected.insert(segment->track());
+            }
+            post(NotificationManager::SegmentDeleted, id);
+            delete segment;
+        }
+    }
+    for (const uint32_t trackId : affected) {
+        if (Track* track = trackById(trackId))
+            updateTrack(track);
+    }
+    if (!affected.empty())
+        updateDuration();
+}
+
+void TrackManager::refreshClips(const std::set<uint32_t>& clipIds)
+{
+    for (const auto& entry : m_tracks) {
+        Track* track = entry.second;
+        for (const auto& placed : track->segmentMap()) {
+            const Segment* segment = segmentById(placed.second);
+            if (segment && segment->mode() == Segment::Clip && clipIds.count(segment->source())) {
+                updateTrack(track);
+                break;
+            }
+        }
+    }
+}
+
+void TrackManager::releaseInstances()
+{
+    for (const auto& entry : m_tracks) {
+        Track* track = entry.second;
+        track->clearCurrent();
+        track->setCurrentIndex(NoSegment);
+        if (m_listener) {
+            for (const auto& instance : track->instances())
+                m_listener->destroyInstance(instance.second);
+        }
+        track->instances().clear();
+    }
+}
+
+void TrackManager::refreshInstances()
+{
+    for (const auto& entry : m_tracks)
+        updateTrack(entry.second);
+}
+
+// -------------------------------------------------------------------- upkeep
 
 void TrackManager::updateTrack(Track* track)
 {
@@ -222,4 +440,96 @@ void TrackManager::updateDuration()
             duration = entry.second->end();
     }
     m_duration = duration;
+}
+
+// ----------------------------------------------------------------- show file
+
+bool TrackManager::save(ShowFile* file, QDomElement& root)
+{
+    QDomDocument document = root.ownerDocument();
+    QDomElement tracks;
+    if (!GlimUtils::appendChildElement(document, root, TracksTag, tracks))
+        return false;
+    tracks.setAttribute(RepeatAttribute, QString::number(m_repeat ? 1 : 0));
+
+    bool result = true;
+    for (const auto& entry : m_tracks) {
+        Track* track = entry.second;
+        QDomElement trackElement;
+        QDomElement segments;
+        if (!GlimUtils::appendChildElement(document, tracks, TrackTag, trackElement)) {
+            result = false;
+            continue;
+        }
+        result = track->save(file, trackElement) && result;
+        if (!GlimUtils::appendChildElement(document, trackElement, SegmentsTag, segments)) {
+            result = false;
+            continue;
+        }
+        for (const auto& placed : track->segmentMap()) {
+            Segment* segment = segmentById(placed.second);
+            if (!segment)
+                continue;
+            // A live effect whose plug-in is not loaded cannot be named in the
+            // file; it is left out like a segment that no longer exists,
+            // rather than failing this and every later save.
+            QString name;
+            if (segment->mode() == Segment::Live &&
+                !(file && file->pluginName(static_cast<int>(segment->source()), name)))
+                continue;
+            QDomElement element;
+            if (!GlimUtils::appendChildElement(document, segments, SegmentTag, element)) {
+                result = false;
+                continue;
+            }
+            result = segment->save(file, element) && result;
+        }
+    }
+    return result;
+}
+
+bool TrackManager::load(ShowFile* file, const QDomElement& root)
+{
+    clear();
+    bool result = true;
+    bool repeatRead = false;
+    for (QDomElement tracks = root.firstChildElement(TracksTag); !tracks.isNull();
+         tracks = tracks.nextSiblingElement(TracksTag)) {
+        if (!repeatRead) {
+            uint32_t repeat = 0;
+            if (GlimUtils::readULongAttribute(tracks, RepeatAttribute, repeat)) {
+                setRepeat(repeat != 0);
+                repeatRead = true;
+            }
+        }
+        for (QDomElement element = tracks.firstChildElement(TrackTag); !element.isNull();
+             element = element.nextSiblingElement(TrackTag)) {
+            const int32_t trackId = newTrack();
+            Track* track = trackId >= 0 ? trackById(uint32_t(trackId)) : nullptr;
+            if (!track) {
+                result = false;
+                continue;
+            }
+            bool whole = track->load(file, element);
+            if (whole) {
+                for (QDomElement segments = element.firstChildElement(SegmentsTag); !segments.isNull();
+                     segments = segments.nextSiblingElement(SegmentsTag)) {
+                    for (QDomElement item = segments.firstChildElement(SegmentTag); !item.isNull();
+                         item = item.nextSiblingElement(SegmentTag)) {
+                        std::unique_ptr<Segment> segment(new Segment);
+                        if (!segment->load(file, item) || addSegment(uint32_t(trackId), segment.get()) < 0) {
+                            whole = false;
+                            continue;
+                        }
+                        segment.release();
+                    }
+                }
+            }
+            if (!whole) {
+                deleteTracks({uint32_t(trackId)});
+                result = false;
+            }
+        }
+    }
+    return result;
 }

@@ -32,9 +32,13 @@ public:
     virtual bool editTracks(const std::vector<TrackEditInfo>& edits);
     virtual bool reorderTracks(const std::vector<uint32_t>& ids);
     virtual bool deleteTracks(const std::vector<uint32_t>& ids);
-    // Takes the segment on success; -1 (and the caller keeps it) on failure.
+    // Takes the segment on success; -1 (and the caller keeps it) on failure:
+    // a missing track, an offset another segment of the track holds, or an
+    // end beyond 32 bits.
     virtual int32_t addSegment(uint32_t trackId, Segment* segment);
     virtual bool deleteSegments(const std::vector<uint32_t>& ids);
+    // All or nothing: a list that would put two segments of a track on one
+    // offset, or an end beyond 32 bits, changes nothing.
     virtual bool moveSegments(int32_t trackId, const std::vector<Segment>& moves);
     virtual bool setSegmentTiming(uint32_t segmentId, uint32_t offset, uint32_t duration);
     virtual void removeSegmentsOfClips(const std::set<uint32_t>& clipIds);
@@ -44,6 +48,14 @@ public:
     virtual void setListener(EffectManagerClient* listener);
     virtual Track* trackById(uint32_t id) const;
     virtual Segment* segmentById(uint32_t id) const;
+
+    // Every track that plays one of these clips works out its instances
+    // again (a clip that changed may now use other plug-ins).
+    void refreshClips(const std::set<uint32_t>& clipIds);
+    // Lets go of every effect instance of every track, before the plug-ins
+    // that made them go away; refreshInstances makes them again afterwards.
+    void releaseInstances();
+    void refreshInstances();
 
 protected:
     virtual void deleteTrack(Track* track);

@@ -3,7 +3,9 @@
 # and the OSC port, which start the rig-output and OSC threads: their sockets
 # stay inside the test's own network namespace.
 luma_add_test(NAME EffectManagerTest NO_GTEST_MAIN NETNS
-  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/EffectManagerTest.cpp ${CMAKE_CURRENT_SOURCE_DIR}/OffscreenGuiMain.cpp
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/EffectManagerTest.cpp ${CMAKE_CURRENT_SOURCE_DIR}/RecordingTest.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/TimelineEditTest.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ShowRoundTripTest.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/OffscreenGuiMain.cpp
   LIBS luma_engine
   TIMEOUT 60)
 add_dependencies(EffectManagerTest luma_test_recording_plugin luma_test_broken_library)

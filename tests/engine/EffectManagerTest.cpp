@@ -2,212 +2,9 @@
 // plug-ins A and B are copies of it (their calls are told apart by folder),
 // C is a library that does not load. Every call the manager makes into an
 // effect shows in the log, in order.
-#include <gtest/gtest.h>
-
-#include <QDir>
-#include <QDomDocument>
-#include <QFile>
-#include <QStringList>
-#include <QTemporaryDir>
-#include <QTextStream>
-
-#include <functional>
-#include <initializer_list>
-#include <map>
-#include <ostream>
-#include <vector>
-
-#include "Clip.h"
-#include "ClipColorEvent.h"
-#include "ClipPluginEvent.h"
-#include "ClipSliderEvent.h"
-#include "CommandMessage.h"
-#include "CommandProcessor.h"
-#include "EffectInstance.h"
-#include "EffectLayer.h"
-#include "EffectManager.h"
-#include "Engine.h"
-#include "NotificationClient.h"
-#include "PluginFolder.h"
-#include "Segment.h"
-#include "TouchPadClient.h"
-#include "Track.h"
-
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
-void PrintTo(const QStringList& list, std::ostream* os)
-{
-    *os << "{";
-    for (const QString& item : list)
-        *os << "\n  \"" << item.toStdString() << "\"";
-    *os << " }";
-}
+#include "EffectManagerFixture.h"
 
 namespace {
-
-using Posted = std::map<uint16_t, std::vector<uint32_t>>;
-
-const uint32_t PluginA = 0;
-const uint32_t PluginB = 1;
-const uint32_t BrokenPlugin = 2;
-const uint32_t PluginCount = 3;
-
-class FakeStage : public TouchPadClient
-{
-public:
-    void viewport(int& width, int& height, float& extentX, float& extentY) override
-    {
-        width = 320;
-        height = 240;
-        extentX = 1.5f;
-        extentY = 1.0f;
-    }
-    void overlayViewport(int& width, int& height, float& extentX, float& extentY) override
-    {
-        width = 800;
-        height = 600;
-        extentX = 2.0f;
-        extentY = 1.5f;
-    }
-    unsigned int bindPixmapTexture(const QPixmap&, unsigned int, int) override { return 0; }
-    unsigned int bindImageTexture(const QImage&, unsigned int, int) override { return 0; }
-    void deleteTexture(unsigned int) override {}
-};
-
-class Listener : public NotificationClient
-{
-public:
-    void notify(const NotificationManager::NotificationMap& notifications) override
-    {
-        for (const auto& entry : notifications)
-            posted[entry.first] = entry.second ? *entry.second : std::vector<uint32_t>();
-    }
-    Posted posted;
-};
-
-// The state after selecting an effect: reset, both viewports, the sliders
-// and the colours of the given layer.
-QStringList setUpCalls(const QString& tag, int serial, const float sliders[4], const QString& start,
-                       const QString& end)
-{
-    const QString s = QString::number(serial);
-    QStringList calls{tag + " reset " + s, tag + " setViewport " + s + " 320 240 1.5 1",
-                      tag + " setOverlayViewport " + s + " 800 600 2 1.5"};
-    for (int i = 0; i < 4; ++i)
-        calls << QStringLiteral("%1 setSlider %2 %3 %4").arg(tag, s).arg(i).arg(double(sliders[i]));
-    calls << tag + " setStartColor " + s + " " + start << tag + " setEndColor " + s + " " + end;
-    return calls;
-}
-
-const QString Black = QStringLiteral("a=0 r=0 g=0 b=0");
-
-class EffectManagerTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(scratch.isValid());
-        const QDir root(scratch.path());
-        logPath = root.absoluteFilePath(QStringLiteral("calls.log"));
-        PluginFolder::useRecordingLog(logPath);
-        pluginFolder = root.absoluteFilePath(QStringLiteral("plugins"));
-        install(EFFECTS_RECORDING_PLUGIN, "A");
-        install(EFFECTS_RECORDING_PLUGIN, "B");
-        install(EFFECTS_BROKEN_LIBRARY, "C");
-
-        Engine::create();
-        engine = Engine::instance();
-        ASSERT_NE(engine, nullptr);
-        manager = engine->effectManager();
-        engine->notificationManager()->subscribe(&listener);
-        manager->setTouchPadClient(&stage);
-        manager->loadPlugins(QDir(pluginFolder));
-        ASSERT_EQ(manager->pluginManager().plugins().size(), PluginCount);
-        flush();
-        takeLog();
-    }
-
-    void TearDown() override
-    {
-        Engine::destroy();
-        qunsetenv(PluginFolder::RecordingLogVariable);
-    }
-
-    void install(const char* library, const char* name)
-    {
-        const QDir root(pluginFolder);
-        ASSERT_TRUE(root.mkpath(QString::fromLatin1(name)));
-        ASSERT_TRUE(PluginFolder::install(library, QDir(root.absoluteFilePath(QString::fromLatin1(name))),
-                                          QStringLiteral("%1.so").arg(QString::fromLatin1(name))));
-    }
-
-    QStringList takeLog()
-    {
-        const QStringList lines = PluginFolder::takeRecordingLog(logPath);
-        // Library start-up and shutdown are the plug-in host's business.
-        QStringList calls;
-        for (const QString& line : lines) {
-            if (!line.contains(QStringLiteral(" initialize ")) && !line.contains(QStringLiteral(" shutdown ")))
-                calls << line;
-        }
-        return calls;
-    }
-
-    static QStringList only(const QStringList& calls, const QString& operation)
-    {
-        QStringList matching;
-        for (const QString& call : calls) {
-            if (call.section(' ', 1, 1) == operation)
-                matching << call;
-        }
-        return matching;
-    }
-
-    Posted flush()
-    {
-        listener.posted.clear();
-        engine->notificationManager()->flush();
-        return listener.posted;
-    }
-
-    // One effect per layer: A, B, A, B (serials A0, B0, A1, B1).
-    void selectOnAllLayers()
-    {
-        manager->setLayerEffect(0, PluginA);
-        manager->setLayerEffect(1, PluginB);
-        manager->setLayerEffect(2, PluginA);
-        manager->setLayerEffect(3, PluginB);
-        flush();
-        takeLog();
-    }
-
-    uint32_t addTrack()
-    {
-        const int32_t id = manager->trackManager().newTrack();
-        EXPECT_GE(id, 0);
-        return static_cast<uint32_t>(id);
-    }
-
-    void addSegment(uint32_t track, Segment::EnumMode mode, uint32_t source, uint32_t offset, uint32_t duration)
-    {
-        Segment* segment = new Segment(mode);
-        segment->setSource(source);
-        segment->setOffset(offset);
-        segment->setDuration(duration);
-        ASSERT_GE(manager->trackManager().addSegment(track, segment), 0);
-    }
-
-    QTemporaryDir scratch;
-    QString logPath;
-    QString pluginFolder;
-    Engine* engine = nullptr;
-    EffectManager* manager = nullptr;
-    FakeStage stage;
-    Listener listener;
-};
 
 TEST_F(EffectManagerTest, LayerCachesHoldOneInstancePerPluginUntilCleared)
 {
@@ -462,23 +259,6 @@ TEST_F(EffectManagerTest, LayerSettersOnlyWriteToExistingLayers)
     EXPECT_EQ(manager->sliderManager().slider(SliderSize), 0.25f);
 }
 
-QDomElement showRoot(QDomDocument& document)
-{
-    QDomElement root = document.createElement(QStringLiteral("lumaTile"));
-    document.appendChild(root);
-    return root;
-}
-
-// One saved element as a document indented by one space writes it.
-QString elementText(const QDomElement& root, const char* tag)
-{
-    QString text;
-    QTextStream stream(&text);
-    root.firstChildElement(QString::fromLatin1(tag)).save(stream, 1);
-    stream.flush();
-    return text;
-}
-
 TEST_F(EffectManagerTest, OffscreenSizeStaysWithinLimitsFromEverySource)
 {
     const struct
@@ -519,8 +299,12 @@ TEST_F(EffectManagerTest, OffscreenSizeStaysWithinLimitsFromEverySource)
     offscreen.setAttribute(QStringLiteral("Width"), QStringLiteral("0"));
     offscreen.setAttribute(QStringLiteral("Height"), QStringLiteral("70000"));
     interface.appendChild(offscreen);
+    QDomElement timeline = document.createElement(QStringLiteral("Timeline"));
+    timeline.setAttribute(QStringLiteral("Scale"), QStringLiteral("1e30"));
+    interface.appendChild(timeline);
     root.appendChild(interface);
     manager->loadInterface(nullptr, root);
+    EXPECT_EQ(manager->timelineScale(), 1.0f);
     int32_t width = 0;
     int32_t height = 0;
     manager->offscreenSize(width, height);
@@ -796,6 +580,17 @@ TEST_F(ClipPlaybackTest, ClipLoopsWithinTheFrameAndKeepsItsInstance)
     EXPECT_EQ(player.time(), 15u);
 }
 
+TEST_F(ClipPlaybackTest, AStepOverCountlessLoopsEndsAtTheSamePlaceQuickly)
+{
+    makeClip(1000, {new ClipSliderEvent(500, SliderSize, 0.5f)});
+    // Reaching deep into a long segment of a short clip, as a seek does.
+    play(3900000015u);
+    EXPECT_EQ(player.time(), 15u);
+    const QStringList calls = takeLog();
+    EXPECT_LE(only(calls, "setSlider").size(), 4 + 3 * 5);
+    EXPECT_GE(only(calls, "update").size(), 3);
+}
+
 TEST_F(ClipPlaybackTest, EmptyClipPlaysNothing)
 {
     makeClip(0, {});
@@ -815,6 +610,75 @@ TEST_F(ClipPlaybackTest, EmptyClipPlaysNothing)
     manager->update(20);
     EXPECT_EQ(manager->position(), 20u);
     EXPECT_TRUE(only(takeLog(), "update").isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Reloading or unloading the plug-ins deletes the plug-in objects and lets
+// the libraries go: every instance in the layers and on the timeline must
+// be given back to its plug-in first, and nothing may point into a library
+// afterwards (under AddressSanitizer a stale instance shows at once).
+TEST_F(EffectManagerTest, PluginsGoOnlyAfterEveryInstanceWasGivenBack)
+{
+    selectOnAllLayers();
+    Clip* clip = new Clip;
+    const float sliders[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    clip->addEvent(new ClipPluginEvent(0, PluginA, sliders, GlimUtils::sARGB(), GlimUtils::sARGB()));
+    clip->setDuration(1000);
+    const uint32_t clipId = manager->clipManager().addClip(clip);
+    addSegment(addTrack(), Segment::Live, PluginB, 0, 1000);
+    addSegment(addTrack(), Segment::Clip, clipId, 0, 1000);
+    manager->setPlayState(EffectManager::Playing);
+    manager->update(16);
+    PluginFolder::takeRecordingLog(logPath);
+
+    const auto givenBackBeforeShutdown = [](const QStringList& log, int instances) {
+        int lastDestroy = -1;
+        int firstShutdown = log.size();
+        int destroyed = 0;
+        for (int i = 0; i < log.size(); ++i) {
+            if (log[i].contains(QStringLiteral(" destroyData "))) {
+                lastDestroy = i;
+                ++destroyed;
+            }
+            if (log[i].contains(QStringLiteral(" shutdown")) && i < firstShutdown)
+                firstShutdown = i;
+        }
+        return destroyed == instances && lastDestroy < firstShutdown;
+    };
+
+    // Reload: four layer instances and two timeline instances go back first.
+    manager->loadPlugins(QDir(pluginFolder));
+    const QStringList reload = PluginFolder::takeRecordingLog(logPath);
+    EXPECT_TRUE(givenBackBeforeShutdown(reload, 6)) << reload.join(QLatin1Char('\n')).toStdString();
+    for (uint32_t i = 0; i < EffectManager::LayerCount; ++i) {
+        EXPECT_EQ(manager->layer(i)->track().current(), nullptr);
+        EXPECT_EQ(manager->layer(i)->effect(), PluginCount);
+    }
+    // The timeline has fresh instances of the new libraries and plays on.
+    for (const auto& entry : manager->trackManager().tracks())
+        EXPECT_EQ(entry.second->instances().size(), 1u);
+    selectOnAllLayers();
+    manager->update(16);
+    manager->draw();
+    const QStringList frame = takeLog();
+    EXPECT_EQ(only(frame, "draw").size(), 6) << frame.join(QLatin1Char('\n')).toStdString();
+
+    // Unload: the same, and nothing is left to call into.
+    manager->unloadPlugins();
+    const QStringList unload = PluginFolder::takeRecordingLog(logPath);
+    EXPECT_TRUE(givenBackBeforeShutdown(unload, 6)) << unload.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(manager->pluginManager().plugins().empty());
+    manager->setLayerEffect(1, PluginA);
+    manager->touch(GlimUtils::sTouch());
+    manager->update(16);
+    manager->draw();
+    manager->drawOverlay();
+    EXPECT_TRUE(takeLog().isEmpty());
+    for (const auto& entry : manager->trackManager().tracks())
+        EXPECT_TRUE(entry.second->instances().empty());
 }
 
 } // namespace

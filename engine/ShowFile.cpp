@@ -1,0 +1,124 @@
+#include "ShowFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+#include <QTextStream>
+
+const char* const ShowFile::RootTag = "lumaTile";
+const char* const ShowFile::VersionAttribute = "Version";
+
+namespace {
+
+const int VersionParts = 4;
+const int DecimalBase = 10;
+
+} // namespace
+
+ShowFile::ShowFile(Client* client) : m_client(client) {}
+
+bool ShowFile::begin(const VersionNumber& version)
+{
+    m_document = QDomDocument();
+    m_root = m_document.createElement(QString::fromLatin1(RootTag));
+    m_root.setAttribute(QString::fromLatin1(VersionAttribute), version.toString());
+    const QDomNode appended = m_document.appendChild(m_root);
+    return !appended.isNull();
+}
+
+QByteArray ShowFile::toBytes() const
+{
+    QByteArray bytes;
+    QTextStream stream(&bytes, QIODevice::WriteOnly);
+    // The same bytes on every machine, whatever its locale.
+    stream.setCodec("UTF-8");
+    m_document.save(stream, Indent);
+    stream.flush();
+    return bytes;
+}
+
+bool ShowFile::write(const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = toBytes();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    // Renames over the old file only when everything reached the disk.
+    return file.commit();
+}
+
+bool ShowFile::reset()
+{
+    m_clipMap.clear();
+    m_version.clear();
+    return true;
+}
+
+bool ShowFile::read(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const bool parsed = m_document.setContent(&file, false);
+    file.close();
+    if (!parsed)
+        return false;
+    m_root = m_document.firstChildElement(QString::fromLatin1(RootTag));
+    if (m_root.isNull())
+        return false;
+
+    const QStringList parts = m_root.attribute(QString::fromLatin1(VersionAttribute)).split(QLatin1Char('.'));
+    quint16 fields[VersionParts] = {m_version.major(), m_version.minor(), m_version.build(), m_version.revision()};
+    for (int i = 0; i < VersionParts; ++i) {
+        if (parts.size() > i) {
+            bool ok = false;
+            const quint16 value = parts.at(i).toUShort(&ok, DecimalBase);
+            fields[i] = ok ? value : 0;
+        }
+    }
+    m_version.set(fields[0], fields[1], fields[2], fields[3]);
+    return true;
+}
+
+QDomDocument& ShowFile::document()
+{
+    return m_document;
+}
+
+QDomElement ShowFile::root() const
+{
+    return m_root;
+}
+
+const VersionNumber& ShowFile::version() const
+{
+    return m_version;
+}
+
+bool ShowFile::pluginName(int index, QString& name)
+{
+    return m_client && m_client->pluginName(index, name);
+}
+
+bool ShowFile::pluginIndex(const QString& name, int& index)
+{
+    return m_client && m_client->pluginIndex(name, index);
+}
+
+void ShowFile::mapClipId(uint32_t stored, uint32_t given)
+{
+    m_clipMap.emplace(stored, given);
+}
+
+bool ShowFile::lookupClipId(uint32_t stored, uint32_t& given) const
+{
+    const auto it = m_clipMap.find(stored);
+    if (it == m_clipMap.end())
+        return false;
+    given = it->second;
+    return true;
+}

@@ -1,0 +1,158 @@
+// The show document: its root and version, reading what is not a show, and
+// saves that fail without harming the file already there.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "ShowFile.h"
+#include "VersionNumber.h"
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+class ShowFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(scratch.isValid()); }
+    QString path(const char* name) const { return QDir(scratch.path()).absoluteFilePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir scratch;
+};
+
+TEST_F(ShowFileTest, BeginWritesTheRootWithTheProgramsVersionIndentedByFour)
+{
+    ShowFile file(nullptr);
+    ASSERT_TRUE(file.begin(VersionNumber(1, 2, 3, 4)));
+    QDomElement child = file.document().createElement(QStringLiteral("FX"));
+    file.root().appendChild(child);
+    ASSERT_TRUE(file.write(path("show.xml")));
+    EXPECT_EQ(readAll(path("show.xml")), QByteArray("<lumaTile Version=\"1.2.3.4\">\n    <FX/>\n</lumaTile>\n"));
+    // Beginning does not touch the version read from a file.
+    EXPECT_EQ(file.version().toString(), QStringLiteral("0.0.0.0"));
+}
+
+TEST_F(ShowFileTest, ReadTakesTheVersionPartByPart)
+{
+    const struct
+    {
+        const char* root;
+        const char* version;
+    } cases[] = {
+        {"<lumaTile Version=\"1.2.3.4\"/>", "1.2.3.4"},
+        {"<lumaTile Version=\"1..2\"/>", "1.0.2.0"},
+        {"<lumaTile/>", "0.0.0.0"},
+        {"<lumaTile Version=\"x.5.70000\"/>", "0.5.0.0"},
+        {"<?xml version=\"1.0\"?><!-- a comment --><lumaTile Version=\"9\"/>", "9.0.0.0"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(writeAll(path("in.xml"), c.root));
+        ShowFile file(nullptr);
+        EXPECT_TRUE(file.read(path("in.xml"))) << c.root;
+        EXPECT_EQ(file.version().toString(), QString::fromLatin1(c.version)) << c.root;
+        EXPECT_FALSE(file.root().isNull()) << c.root;
+    }
+}
+
+TEST_F(ShowFileTest, WhatIsNotAShowReadsAsNothing)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"not XML", QByteArray("this is no show\x01\xff", 17)},
+        {"cut off", QByteArray("<lumaTile Version=\"1.0.0.0\"><Clips>")},
+        {"another root", QByteArray("<Show Version=\"1.0.0.0\"/>")},
+        {"entities that expand without end",
+         QByteArray("<?xml version=\"1.0\"?><!DOCTYPE l [<!ENTITY a \"aaaaaaaaaa\">"
+                    "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                    "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
+                    "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">"
+                    "<!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\"><!ENTITY i \"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\">]>"
+                    "<l>&i;</l>")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(writeAll(path("in.xml"), c.bytes));
+        ShowFile file(nullptr);
+        EXPECT_FALSE(file.read(path("in.xml"))) << c.name;
+        EXPECT_TRUE(file.root().isNull()) << c.name;
+    }
+    ShowFile missing(nullptr);
+    EXPECT_FALSE(missing.read(path("absent.xml")));
+}
+
+TEST_F(ShowFileTest, FailedSavesLeaveThePreviousFileWhole)
+{
+    const QByteArray previous("<lumaTile Version=\"0.0.0.1\"/>\n");
+    ASSERT_TRUE(writeAll(path("show.xml"), previous));
+
+    ShowFile file(nullptr);
+    ASSERT_TRUE(file.begin(VersionNumber(1, 0, 0, 0)));
+    for (int i = 0; i < 2000; ++i) {
+        QDomElement child = file.document().createElement(QStringLiteral("Clip"));
+        child.setAttribute(QStringLiteral("Id"), i);
+        file.root().appendChild(child);
+    }
+    ASSERT_GT(file.toBytes().size(), 16 * 1024);
+
+    // A folder that cannot hold files: its path is a plain file.
+    EXPECT_FALSE(file.write(path("show.xml") + QStringLiteral("/inside.xml")));
+
+    // The disk refuses more than 4 KiB halfway through the write.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = file.write(path("show.xml"));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readAll(path("show.xml")), previous);
+
+    // The same document goes through once the disk takes it.
+    EXPECT_TRUE(file.write(path("show.xml")));
+    EXPECT_EQ(readAll(path("show.xml")), file.toBytes());
+    // Nothing but the show is left in the folder.
+    EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files), QStringList{QStringLiteral("show.xml")});
+}
+
+TEST_F(ShowFileTest, ClipIdentifiersMapFirstPairWins)
+{
+    ShowFile file(nullptr);
+    uint32_t given = 99;
+    EXPECT_FALSE(file.lookupClipId(7, given));
+    EXPECT_EQ(given, 99u);
+    file.mapClipId(7, 0);
+    file.mapClipId(7, 5);
+    EXPECT_TRUE(file.lookupClipId(7, given));
+    EXPECT_EQ(given, 0u);
+    file.reset();
+    EXPECT_FALSE(file.lookupClipId(7, given));
+
+    // No client: no plug-in can be named.
+    QString name;
+    int index = 0;
+    EXPECT_FALSE(file.pluginName(0, name));
+    EXPECT_FALSE(file.pluginIndex(QStringLiteral("A/A.so"), index));
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+// Editing the timeline: tracks and segments through the effect manager's
+// operations, what each posts, and the edits that must be refused whole.
+#include "EffectManagerFixture.h"
+
+namespace {
+
+const uint32_t Unset = 0xFFFFFFFFu;
+
+class TimelineEditTest : public EffectManagerTest
+{
+protected:
+    TrackManager& tracks() { return manager->trackManager(); }
+
+    Segment value(uint32_t id, uint32_t offset, uint32_t duration)
+    {
+        Segment segment;
+        segment.setId(id);
+        segment.setOffset(offset);
+        segment.setDuration(duration);
+        return segment;
+    }
+
+    // Every track in order with its end and its segments as offset:id+duration.
+    QStringList layout()
+    {
+        QStringList lines{QStringLiteral("duration %1").arg(tracks().duration())};
+        for (const auto& entry : tracks().tracks()) {
+            QString line = QStringLiteral("track %1 end %2:").arg(entry.first).arg(entry.second->end());
+            for (const auto& placed : entry.second->segmentMap()) {
+                const Segment* segment = tracks().segmentById(placed.second);
+                line += QStringLiteral(" %1:%2+%3").arg(placed.first).arg(placed.second).arg(
+                    segment ? segment->duration() : Unset);
+                if (segment && (segment->offset() != placed.first || segment->track() != entry.first))
+                    line += QStringLiteral("(misplaced)");
+            }
+            lines << line;
+        }
+        lines << QStringLiteral("segments %1").arg(tracks().segments().size());
+        return lines;
+    }
+};
+
+TEST_F(TimelineEditTest, EditsPostTheirNotifications)
+{
+    // The values the commands carry are built first: their own setters post.
+    const Segment liveA = value(PluginA, 1000, 2000);
+    const Segment missingClip = value(7, 0, 10);
+    const Segment toFirst = value(0, 0, 1000);
+    flush();
+    const struct
+    {
+        const char* operation;
+        std::function<bool()> run;
+        bool result;
+        Posted expected;
+    } rows[] = {
+        {"new track", [&] { return tracks().newTrack() == 0; }, true, {{6, {0}}}},
+        {"second track", [&] { return tracks().newTrack() == 1; }, true, {{6, {1}}}},
+        // The new segment's setters post before it has an identifier.
+        {"add a live segment", [&] { return manager->addEffectSegments(0, {liveA}); }, true,
+         {{11, {0}}, {13, {Unset, Unset, Unset}}}},
+        {"add a missing clip on a new track", [&] { return manager->addClipSegments(-1, {missingClip}); }, true,
+         {{6, {2}}}},
+        {"same timing", [&] { return manager->setSegmentTiming(0, 1000, 2000); }, false, {}},
+        {"new offset", [&] { return manager->setSegmentTiming(0, 500, 2000); }, true, {{13, {0}}}},
+        {"move across tracks", [&] { return manager->moveSegments(1, {toFirst}); }, true,
+         {{11, {0}}, {12, {0}}, {13, {0, 0}}}},
+        {"move nothing to a new track", [&] { return manager->moveSegments(-1, {}); }, false, {}},
+        {"repeat a track", [&] {
+             TrackEditInfo edit;
+             edit.setTrackId(1);
+             edit.setRepeat(true);
+             return manager->editTracks({edit});
+         }, true, {{8, {1}}}},
+        {"reorder", [&] { return manager->reorderTracks({2, 1, 0}); }, true, {{9, {}}}},
+        {"reorder with one missing", [&] { return manager->reorderTracks({2, 1}); }, false, {}},
+        {"delete the segment", [&] { return manager->deleteSegments({0}); }, true, {{12, {0}}}},
+        {"delete a track", [&] { return manager->deleteTracks({2}); }, true, {{7, {2}}}},
+        {"empty lists", [&] {
+             return manager->deleteTracks({}) || manager->deleteSegments({}) || manager->editTracks({}) ||
+                    manager->deleteClips({}) || manager->editClips({});
+         }, false, {}},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.run(), row.result) << row.operation;
+        EXPECT_EQ(flush(), row.expected) << row.operation;
+    }
+    EXPECT_EQ(tracks().tracks().size(), 2u);
+}
+
+TEST_F(TimelineEditTest, EditsOntoATakenOffsetOrPastThirtyTwoBitsChangeNothing)
+{
+    const uint32_t first = addTrack();
+    addSegment(first, Segment::Live, PluginA, 0, 1000);
+    addSegment(first, Segment::Live, PluginB, 1000, 1000);
+    const uint32_t second = addTrack();
+    addSegment(second, Segment::Live, PluginA, 0, 500);
+    flush();
+    const QStringList before = layout();
+    ASSERT_EQ(before, (QStringList{"duration 2000", "track 0 end 2000: 0:0+1000 1000:1+1000", "track 1 end 500: 0:2+500",
+                                   "segments 3"}));
+
+    const struct
+    {
+        const char* operation;
+        std::function<bool()> run;
+    } refused[] = {
+        {"add onto a taken offset",
+         [&] {
+             Segment stray(Segment::Live);
+             stray.setOffset(1000);
+             stray.setDuration(10);
+             // Refused, the segment stays with the caller (here, on the stack).
+             return tracks().addSegment(first, &stray) >= 0;
+         }},
+        {"add with an end past 32 bits",
+         [&] {
+             Segment stray(Segment::Live);
+             stray.setOffset(0xFFFFFF00u);
+             stray.setDuration(0x1000u);
+             return tracks().addSegment(first, &stray) >= 0;
+         }},
+        {"move within the track onto another segment", [&] { return manager->moveSegments(0, {value(0, 1000, 1000)}); }},
+        {"move across tracks onto another segment", [&] { return manager->moveSegments(0, {value(2, 0, 500)}); }},
+        {"two moves onto one offset",
+         [&] { return manager->moveSegments(1, {value(0, 3000, 10), value(1, 3000, 10)}); }},
+        {"move with an end past 32 bits", [&] { return manager->moveSegments(0, {value(1, 1000, 0xFFFFFFFFu)}); }},
+        {"retime onto another segment", [&] { return manager->setSegmentTiming(0, 1000, 10); }},
+        {"retime past 32 bits", [&] { return manager->setSegmentTiming(1, 1000, 0xFFFFFFFFu); }},
+        {"add through the command onto a taken offset",
+         [&] {
+             manager->addEffectSegments(1, {value(PluginB, 0, 10)});
+             return tracks().segments().size() != 3;
+         }},
+    };
+    for (const auto& row : refused) {
+        EXPECT_FALSE(row.run()) << row.operation;
+        EXPECT_EQ(layout(), before) << row.operation;
+        EXPECT_EQ(flush().count(11) + flush().count(12), 0u) << row.operation;
+    }
+
+    // Moves of a list may take each other's offsets: the whole list counts.
+    EXPECT_TRUE(manager->moveSegments(0, {value(0, 1000, 1000), value(1, 2000, 500)}));
+    EXPECT_EQ(layout(), (QStringList{"duration 2500", "track 0 end 2500: 1000:0+1000 2000:1+500",
+                                     "track 1 end 500: 0:2+500", "segments 3"}));
+}
+
+TEST_F(TimelineEditTest, TrackEndsFollowTheLastSegmentAndInstancesFollowSegments)
+{
+    const uint32_t track = addTrack();
+    addSegment(track, Segment::Live, PluginA, 0, 5000);
+    addSegment(track, Segment::Live, PluginB, 1000, 1000);
+    // The end is that of the segment with the greatest offset.
+    EXPECT_EQ(tracks().trackById(track)->end(), 2000u);
+    EXPECT_EQ(tracks().duration(), 2000u);
+    EXPECT_EQ(takeLog(), (QStringList{"A createData 0", "B createData 0"}));
+
+    // Moving B to a new track makes its instance there and drops it here.
+    flush();
+    EXPECT_TRUE(manager->moveSegments(-1, {value(1, 300, 100)}));
+    EXPECT_EQ(flush().at(6), std::vector<uint32_t>{1});
+    EXPECT_EQ(takeLog(), (QStringList{"B destroyData 0", "B createData 1"}));
+    EXPECT_EQ(tracks().trackById(track)->end(), 5000u);
+    EXPECT_EQ(tracks().trackById(1)->end(), 400u);
+
+    // Deleting a track posts no deletion of its segments.
+    EXPECT_TRUE(manager->deleteTracks({0, 1}));
+    const Posted deleted = flush();
+    EXPECT_EQ(deleted.at(7), (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(deleted.count(12), 0u);
+    EXPECT_EQ(tracks().duration(), 0u);
+    EXPECT_EQ(tracks().segments().size(), 0u);
+    EXPECT_EQ(takeLog(), (QStringList{"A destroyData 0", "B destroyData 1"}));
+}
+
+} // namespace
