@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -72,6 +73,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::abort();
     }
     setenv("XDG_CONFIG_HOME", folder.data(), 1);
+    static std::string made(folder.data());
+    std::atexit([] { std::filesystem::remove_all(made); });
     const std::string qlx = std::string(folder.data()) + "/QLX";
     mkdir(qlx.c_str(), 0700);
     g_file = qlx + "/lumaTile.conf";

@@ -19,3 +19,16 @@ luma_fuzz_target(NAME fuzz_settings
 luma_fuzz_target(NAME fuzz_osc_input
   SOURCES ${LUMA_FUZZ_DIR}/OscInputFuzz.cpp ${LUMA_NO_SOCKETS}
   LIBS luma_rig luma_engine)
+luma_fuzz_target(NAME fuzz_dmx_input
+  SOURCES ${LUMA_FUZZ_DIR}/DmxInputFuzz.cpp ${LUMA_NO_SOCKETS}
+  LIBS luma_rig luma_engine)
+luma_fuzz_target(NAME fuzz_patch
+  SOURCES ${LUMA_FUZZ_DIR}/PatchFuzz.cpp ${LUMA_NO_SOCKETS}
+  LIBS luma_rig luma_engine)
+# These two load the six effects from the build's plug-in folder.
+luma_fuzz_target(NAME fuzz_show_file PLUGINS
+  SOURCES ${LUMA_FUZZ_DIR}/ShowFileFuzz.cpp ${LUMA_NO_SOCKETS}
+  LIBS luma_rig luma_engine)
+luma_fuzz_target(NAME fuzz_command_stream PLUGINS
+  SOURCES ${LUMA_FUZZ_DIR}/CommandStreamFuzz.cpp ${LUMA_NO_SOCKETS}
+  LIBS luma_rig luma_engine)

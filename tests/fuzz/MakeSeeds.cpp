@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BaseShow.h"
 #include "CID.h"
 #include "CommandMessage.h"
 #include "E131Packet.h"
@@ -272,6 +273,105 @@ void oscSeeds()
         write(t, "nested-wrong-kinds", bytesOf(p));
     }
 }
+void patchSeeds()
+{
+    const std::string t = "fuzz_patch";
+    write(t, "grid", text("<RigOutput><Patch Priority=\"100\" Width=\"4\" Height=\"2\"><Universes>"
+                          "<Universe Id=\"1\"><Lamps>"
+                          "<Lamp Port=\"0\" Mode=\"RGB\" Index=\"0\" Footprint=\"3\"/>"
+                          "<Lamp Port=\"3\" Mode=\"RGB\" Index=\"3\" Footprint=\"3\"/>"
+                          "<Lamp Port=\"6\" Mode=\"Dimmer\" Index=\"6\" Footprint=\"1\"/>"
+                          "<Lamp Port=\"7\" Mode=\"Dimmer16\" Index=\"9\" Footprint=\"2\"/>"
+                          "<Lamp Port=\"9\" Mode=\"CMY\" Index=\"12\" Footprint=\"3\"/>"
+                          "<Lamp Port=\"12\" Mode=\"CYM\" Index=\"15\" Footprint=\"4\"/>"
+                          "</Lamps></Universe>"
+                          "<Universe Id=\"2\"><Lamps>"
+                          "<Lamp Port=\"0\" Mode=\"RGB16\" Index=\"18\" Footprint=\"6\"/>"
+                          "<Lamp Port=\"6\" Mode=\"CMY16\" Index=\"21\" Footprint=\"6\"/>"
+                          "<Lamp Port=\"12\" Mode=\"CYM16\" Index=\"0\" Footprint=\"6\"/>"
+                          "<Lamp Port=\"505\" Mode=\"7Color\" Index=\"7\" Footprint=\"8\"/>"
+                          "</Lamps></Universe>"
+                          "</Universes></Patch></RigOutput>"));
+    write(t, "edges", text("<RigOutput><Patch Priority=\"300\" Width=\"1\" Height=\"1\"><Universes>"
+                           "<Universe Id=\"0\"><Lamps><Lamp Port=\"512\" Mode=\"rgb\" Index=\"0\"/>"
+                           "<Lamp Port=\"512\" Mode=\"Dimmer\" Index=\"0\"/></Lamps></Universe>"
+                           "<Universe Id=\"65535\"><Lamps><Lamp Port=\"510\" Mode=\"RGB\" Index=\"0\" "
+                           "Footprint=\"65535\"/></Lamps></Universe>"
+                           "</Universes></Patch></RigOutput>"));
+}
+
+void dmxSeeds()
+{
+    const std::string t = "fuzz_dmx_input";
+    // layer count, start port (high, low), then the slots from the first one.
+    Bytes full{4, 0, 1};
+    for (int i = 0; i < 83; ++i)
+        full.push_back(uint8_t(i * 3 + 1));
+    write(t, "four-layers", full);
+    Bytes offset{2, 0, 100};
+    offset.insert(offset.end(), 99, 0);
+    const uint8_t block[] = {1, 0, 44, 255, 0, 128, 64, 32, 16, 8, 4,
+                             128, 64, 32, 16, 255, 0, 0, 128, 0, 255, 0, 255, 3, 1, 0x80, 0, 0x40, 0};
+    offset.insert(offset.end(), std::begin(block), std::end(block));
+    write(t, "start-port-100", offset);
+    // Touch: press, move, release, tap; playback modes.
+    const Bytes sep = {0xD3, 'X', 'S', 'E', 'P'};
+    Bytes touches{1, 0, 1};
+    const uint8_t modes[] = {1, 1, 0, 2, 0};
+    for (size_t i = 0; i < sizeof(modes); ++i) {
+        if (i)
+            touches.insert(touches.end(), sep.begin(), sep.end());
+        Bytes channels(29, 0);
+        channels[0] = uint8_t(i % 3);
+        channels[11 + 13] = modes[i];
+        channels[11 + 14] = uint8_t(0x40 * i);
+        channels[11 + 16] = uint8_t(0x20 * i);
+        touches.insert(touches.end(), channels.begin(), channels.end());
+    }
+    write(t, "touch-sequence", touches);
+}
+
+void showSeeds()
+{
+    const std::string t = "fuzz_show_file";
+    write(t, "base", text(kBaseShow));
+    write(t, "inputs-and-patch",
+          text("<lumaTile Version=\"1.0.0.0\">\n"
+               "<FX><Blur Percent=\"0.2500\"/><Contrast Percent=\"-0.5000\"/><Brightness Percent=\"1.0000\"/>"
+               "<Transform Rotate=\"90.0000\" TranslateX=\"0.0100\" TranslateY=\"-0.0100\" ScaleX=\"1.1000\" "
+               "ScaleY=\"0.9000\"/></FX>\n"
+               "<Interface><Timeline Scale=\"0.5000\"/><OffscreenTexture Height=\"480\" Width=\"640\"/>"
+               "</Interface>\n"
+               "<RigInput Port=\"1\" Universe=\"7\" Layers=\"4\"/>\n"
+               "<RigOutput><Patch Priority=\"100\" Width=\"2\" Height=\"1\"><Universes><Universe Id=\"1\">"
+               "<Lamps><Lamp Port=\"0\" Mode=\"RGB\" Index=\"0\" Footprint=\"3\"/>"
+               "<Lamp Port=\"3\" Mode=\"RGB\" Index=\"3\" Footprint=\"3\"/></Lamps></Universe>"
+               "</Universes></Patch></RigOutput>\n"
+               "<OSCInput Port=\"7000\"/>\n"
+               "</lumaTile>\n"));
+}
+
+// Command streams as the target decodes them: a type byte (type - 1), a
+// frame-step byte, then the arguments, which come from the bytes that follow.
+void commandStreamSeeds()
+{
+    const std::string t = "fuzz_command_stream";
+    Bytes every;
+    for (int type = 0; type < 35; ++type) {
+        every.push_back(uint8_t(type));
+        const uint8_t args[] = {2, 1, 1, 3, 1, 0, 1, 2, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02};
+        every.insert(every.end(), std::begin(args), std::end(args));
+        every.push_back(10);
+    }
+    write(t, "every-type", every);
+    // Arm a new clip, record, stop and keep; play the timeline; delete a clip.
+    write(t, "record-and-play", Bytes{15, 1, 0, 0xFF, 0, 0, 0, 16, 10, 18, 1, 100, 24, 0, 0, 1, 120, 80, 25,
+                                      20, 24, 1, 1, 200, 100, 17, 5, 1, 26, 50, 29, 1, 1, 2, 3, 1, 200});
+    // Timeline edits: add clip and live segments, move, retime, delete.
+    write(t, "timeline-edits", Bytes{5, 2, 1, 0, 2, 0, 4, 1, 0, 2, 8, 1, 1, 5, 8, 9, 9, 1, 12, 10,
+                                     3, 2, 1, 1, 0, 4, 1, 3, 0, 8, 3, 1, 4, 9, 2, 0, 1, 30, 12, 1, 2, 1,
+                                     26, 20, 14, 2, 1, 0, 20});
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -285,5 +385,9 @@ int main(int argc, char** argv)
     commandSeeds();
     settingsSeeds();
     oscSeeds();
+    patchSeeds();
+    dmxSeeds();
+    showSeeds();
+    commandStreamSeeds();
     return 0;
 }
