@@ -298,6 +298,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fuzzsupport::startGui();
     Engine::create();
     g_engine = Engine::instance();
+    // As the program starts: the settings (a fresh store, so the defaults)
+    // replayed as commands.
+    g_engine->restoreSettings();
     g_engine->effectManager()->setTouchPadClient(&g_stage);
     g_engine->loadPlugins(QDir(QStringLiteral(LUMA_FUZZ_PLUGIN_DIR)));
     g_base = fuzzsupport::scratchFile("base.xml");
