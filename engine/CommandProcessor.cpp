@@ -53,6 +53,10 @@ bool isFinite(const FxSettings& fx)
 // The timeline scale a show file can hold; the loader clamps to it as well.
 constexpr float MinTimelineScale = 0.0f;
 constexpr float MaxTimelineScale = 1.0f;
+// The ends a slider can reach; a recorded slider event loads clamped to them,
+// so a value beyond them would not come back from the show file.
+constexpr float MinSliderValue = 0.0f;
+constexpr float MaxSliderValue = 1.0f;
 
 // An id list must name something; an empty one is refused.
 bool readIds(const CommandMessage* message,
@@ -297,7 +301,7 @@ bool CommandProcessor::handleSetSlider(CommandMessage* message)
     CommandMessage::sSlider slider;
     if (!message->readSetSlider(slider) || !isSliderIndex(slider.slider) || !isFinite(slider.value))
         return false;
-    m_target->setSlider(EnumSliders(slider.slider), slider.value);
+    m_target->setSlider(EnumSliders(slider.slider), GlimUtils::clamp(MinSliderValue, MaxSliderValue, slider.value));
     return true;
 }
 
@@ -307,7 +311,8 @@ bool CommandProcessor::handleSetLayerSlider(CommandMessage* message)
     if (!message->readSetLayerSlider(slider) || !isSliderIndex(slider.slider.slider) ||
         !isFinite(slider.slider.value))
         return false;
-    m_target->setLayerSlider(slider.layer, EnumSliders(slider.slider.slider), slider.slider.value);
+    m_target->setLayerSlider(slider.layer, EnumSliders(slider.slider.slider),
+                             GlimUtils::clamp(MinSliderValue, MaxSliderValue, slider.slider.value));
     return true;
 }
 

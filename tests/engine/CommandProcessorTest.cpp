@@ -260,6 +260,13 @@ std::vector<Case> acceptedCases()
     layerSlider.layer = 9; // the layer's range is the operation's business
     layerSlider.slider.slider = SliderIntensity;
     layerSlider.slider.value = 0.5f;
+    CM::sSlider bigSlider;
+    bigSlider.slider = SliderRate;
+    bigSlider.value = 1e30f;
+    CM::sLayerSlider negativeLayerSlider;
+    negativeLayerSlider.layer = 2;
+    negativeLayerSlider.slider.slider = SliderFriction;
+    negativeLayerSlider.slider.value = -0.5f;
     CM::sLayerColor layerColor;
     layerColor.layer = 2;
     layerColor.color = GlimUtils::sARGB(1, 2, 3, 4);
@@ -322,7 +329,10 @@ std::vector<Case> acceptedCases()
         {"SetRepeat", [] { return CM::createSetRepeat(true); }, "setRepeat 1", false},
         {"SetFx", [=] { return CM::createSetFx(fx); }, "setFx 0.5 0.25 -0.5 1 2 3 4 45", false},
         {"SetTimelineScale", [] { return CM::createSetTimelineScale(0.125f); }, "setTimelineScale 0.125", false},
-        // A show file holds 0..1; its loader clamps the same way.
+        // A show file holds 0..1; its loaders clamp the same way.
+        {"SetSlider above 1", [=] { return CM::createSetSlider(bigSlider); }, "setSlider 1 1", false},
+        {"SetLayerSlider below 0", [=] { return CM::createSetLayerSlider(negativeLayerSlider); },
+         "setLayerSlider 2 3 0", false},
         {"SetTimelineScale above 1", [] { return CM::createSetTimelineScale(1.625f); }, "setTimelineScale 1",
          false},
         {"SetTimelineScale below 0", [] { return CM::createSetTimelineScale(-2.0f); }, "setTimelineScale 0",
