@@ -2,10 +2,17 @@
 # make test  - install what is missing, build with sanitizers, run every test
 # make tsan  - build with ThreadSanitizer, run the transport and the engine tests
 # make tsan-transport - the same for the transport tests only (what CI runs)
+# make fuzz  - build the fuzz targets with clang and run each for FUZZ_SECONDS
+#              (FUZZ_TARGETS picks some, FUZZ_PARALLEL how many at once);
+#              make test replays their corpora
 JOBS ?= $(shell nproc)
 BUILD ?= build
 TEST_BUILD ?= build-test
 TSAN_BUILD ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 180
+FUZZ_PARALLEL ?= 4
+FUZZ_TARGETS ?=
 # Any report fails the test; both stacks of a lock-order inversion are shown.
 TSAN_OPTIONS ?= halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp
 export TSAN_OPTIONS
@@ -16,9 +23,10 @@ DEPS = build-essential cmake pkg-config git \
        libgl1-mesa-dri libglx-mesa0 mesa-utils \
        googletest libgtest-dev libgmock-dev \
        xvfb xauth xdotool imagemagick fonts-dejavu-core \
-       iproute2 util-linux tshark ola liblo-tools
+       iproute2 util-linux tshark ola liblo-tools \
+       clang libclang-rt-14-dev
 
-.PHONY: all deps build build-test run test tsan tsan-configure tsan-transport clean
+.PHONY: all deps build build-test run test tsan tsan-configure tsan-transport fuzz clean
 
 all: build
 
@@ -66,5 +74,12 @@ tsan-transport: tsan-configure
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target sacn_tests
 	cd $(TSAN_BUILD)/tests/sacn && ctest -j $(JOBS) --output-on-failure
 
+# libFuzzer wants clang; every library the targets reach is instrumented.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DLUMA_FUZZ=ON -DLUMA_TESTS=OFF -DLUMA_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target luma_fuzzers
+	FUZZ_PARALLEL=$(FUZZ_PARALLEL) fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -3,6 +3,7 @@
 #include "CommandMessage.h"
 #include "EffectManagerWithCommandInterface.h"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -28,6 +29,34 @@ bool isSliderIndex(std::uint8_t index)
 {
     return index < GlimUtils::SliderCount;
 }
+
+// A value that is not a finite number is refused: it would be stored, drawn
+// and recorded, yet a show file cannot carry it back (a saved "nan" does not
+// read), so the show would not survive its own save.
+bool isFinite(float value)
+{
+    return std::isfinite(value);
+}
+
+bool isFinite(const GlimUtils::sTouch& touch)
+{
+    return isFinite(touch.x) && isFinite(touch.y);
+}
+
+bool isFinite(const FxSettings& fx)
+{
+    return isFinite(fx.blur) && isFinite(fx.contrast) && isFinite(fx.brightness) &&
+           isFinite(fx.transform.translate.x) && isFinite(fx.transform.translate.y) &&
+           isFinite(fx.transform.scale.x) && isFinite(fx.transform.scale.y) && isFinite(fx.transform.rotate);
+}
+
+// The timeline scale a show file can hold; the loader clamps to it as well.
+constexpr float MinTimelineScale = 0.0f;
+constexpr float MaxTimelineScale = 1.0f;
+// The ends a slider can reach; a recorded slider event loads clamped to them,
+// so a value beyond them would not come back from the show file.
+constexpr float MinSliderValue = 0.0f;
+constexpr float MaxSliderValue = 1.0f;
 
 // An id list must name something; an empty one is refused.
 bool readIds(const CommandMessage* message,
@@ -270,18 +299,20 @@ bool CommandProcessor::handleStopRecording(CommandMessage* message)
 bool CommandProcessor::handleSetSlider(CommandMessage* message)
 {
     CommandMessage::sSlider slider;
-    if (!message->readSetSlider(slider) || !isSliderIndex(slider.slider))
+    if (!message->readSetSlider(slider) || !isSliderIndex(slider.slider) || !isFinite(slider.value))
         return false;
-    m_target->setSlider(EnumSliders(slider.slider), slider.value);
+    m_target->setSlider(EnumSliders(slider.slider), GlimUtils::clamp(MinSliderValue, MaxSliderValue, slider.value));
     return true;
 }
 
 bool CommandProcessor::handleSetLayerSlider(CommandMessage* message)
 {
     CommandMessage::sLayerSlider slider;
-    if (!message->readSetLayerSlider(slider) || !isSliderIndex(slider.slider.slider))
+    if (!message->readSetLayerSlider(slider) || !isSliderIndex(slider.slider.slider) ||
+        !isFinite(slider.slider.value))
         return false;
-    m_target->setLayerSlider(slider.layer, EnumSliders(slider.slider.slider), slider.slider.value);
+    m_target->setLayerSlider(slider.layer, EnumSliders(slider.slider.slider),
+                             GlimUtils::clamp(MinSliderValue, MaxSliderValue, slider.slider.value));
     return true;
 }
 
@@ -324,7 +355,7 @@ bool CommandProcessor::handleSetLayerEndColor(CommandMessage* message)
 bool CommandProcessor::handleTouch(CommandMessage* message)
 {
     GlimUtils::sTouch touch;
-    if (!message->readTouch(touch))
+    if (!message->readTouch(touch) || !isFinite(touch))
         return false;
     m_target->touch(touch);
     return true;
@@ -333,7 +364,7 @@ bool CommandProcessor::handleTouch(CommandMessage* message)
 bool CommandProcessor::handleLayerTouch(CommandMessage* message)
 {
     CommandMessage::sLayerTouch touch;
-    if (!message->readLayerTouch(touch))
+    if (!message->readLayerTouch(touch) || !isFinite(touch.touch))
         return false;
     m_target->layerTouch(touch.layer, touch.touch);
     return true;
@@ -372,7 +403,7 @@ bool CommandProcessor::handleSetRepeat(CommandMessage* message)
 bool CommandProcessor::handleSetFx(CommandMessage* message)
 {
     FxSettings fx;
-    if (!message->readSetFx(fx))
+    if (!message->readSetFx(fx) || !isFinite(fx))
         return false;
     m_target->setFx(fx);
     return true;
@@ -381,9 +412,9 @@ bool CommandProcessor::handleSetFx(CommandMessage* message)
 bool CommandProcessor::handleSetTimelineScale(CommandMessage* message)
 {
     float scale = 0.0f;
-    if (!message->readSetTimelineScale(scale))
+    if (!message->readSetTimelineScale(scale) || !isFinite(scale))
         return false;
-    m_target->setTimelineScale(scale);
+    m_target->setTimelineScale(GlimUtils::clamp(MinTimelineScale, MaxTimelineScale, scale));
     return true;
 }
 

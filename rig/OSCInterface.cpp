@@ -149,14 +149,23 @@ std::size_t roundUp4(std::size_t n)
 }
 
 // The length of a zero-terminated, zero-padded OSC string at p, or 0 when
-// its end is not inside the available bytes.
+// its end is not inside the available bytes or its padding is not zero.  The
+// OSC library finds a string's end by looking only at the last byte of each
+// four, so padding that is not zero would make it read the string (and
+// everything after it) differently from this check.
 std::size_t paddedStringLength(const char* p, std::size_t available)
 {
     const void* end = std::memchr(p, 0, available);
     if (!end)
         return 0;
-    const std::size_t length = roundUp4(std::size_t(static_cast<const char*>(end) - p) + 1);
-    return length <= available ? length : 0;
+    const std::size_t terminator = std::size_t(static_cast<const char*>(end) - p);
+    const std::size_t length = roundUp4(terminator + 1);
+    if (length > available)
+        return 0;
+    for (std::size_t i = terminator + 1; i < length; ++i)
+        if (p[i] != 0)
+            return 0;
+    return length;
 }
 
 bool isWellFormedMessage(const char* p, std::size_t size)

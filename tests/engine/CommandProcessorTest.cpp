@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -259,6 +260,13 @@ std::vector<Case> acceptedCases()
     layerSlider.layer = 9; // the layer's range is the operation's business
     layerSlider.slider.slider = SliderIntensity;
     layerSlider.slider.value = 0.5f;
+    CM::sSlider bigSlider;
+    bigSlider.slider = SliderRate;
+    bigSlider.value = 1e30f;
+    CM::sLayerSlider negativeLayerSlider;
+    negativeLayerSlider.layer = 2;
+    negativeLayerSlider.slider.slider = SliderFriction;
+    negativeLayerSlider.slider.value = -0.5f;
     CM::sLayerColor layerColor;
     layerColor.layer = 2;
     layerColor.color = GlimUtils::sARGB(1, 2, 3, 4);
@@ -321,6 +329,14 @@ std::vector<Case> acceptedCases()
         {"SetRepeat", [] { return CM::createSetRepeat(true); }, "setRepeat 1", false},
         {"SetFx", [=] { return CM::createSetFx(fx); }, "setFx 0.5 0.25 -0.5 1 2 3 4 45", false},
         {"SetTimelineScale", [] { return CM::createSetTimelineScale(0.125f); }, "setTimelineScale 0.125", false},
+        // A show file holds 0..1; its loaders clamp the same way.
+        {"SetSlider above 1", [=] { return CM::createSetSlider(bigSlider); }, "setSlider 1 1", false},
+        {"SetLayerSlider below 0", [=] { return CM::createSetLayerSlider(negativeLayerSlider); },
+         "setLayerSlider 2 3 0", false},
+        {"SetTimelineScale above 1", [] { return CM::createSetTimelineScale(1.625f); }, "setTimelineScale 1",
+         false},
+        {"SetTimelineScale below 0", [] { return CM::createSetTimelineScale(-2.0f); }, "setTimelineScale 0",
+         false},
         {"SetRigInput", [] { return CM::createSetRigInput(7, 5568, 4); }, "setRigInput 7 5568 4", false},
         {"SetOscPort", [] { return CM::createSetOscPort(8000); }, "setOscPort 8000", false},
         {"SetOffscreenSize", [] { return CM::createSetOffscreenSize(256, 128); }, "setOffscreenSize 256 128", false},
@@ -329,6 +345,20 @@ std::vector<Case> acceptedCases()
 
 std::vector<Case> refusedCases()
 {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    CM::sSlider nanSlider;
+    nanSlider.slider = SliderRate;
+    nanSlider.value = kNaN;
+    CM::sLayerSlider infiniteLayerSlider;
+    infiniteLayerSlider.layer = 1;
+    infiniteLayerSlider.slider.slider = SliderSize;
+    infiniteLayerSlider.slider.value = -kInfinity;
+    CM::sLayerTouch infiniteTouch;
+    infiniteTouch.layer = 2;
+    infiniteTouch.touch = GlimUtils::sTouch(1, 1, 0.5f, kInfinity);
+    FxSettings nanFx;
+    nanFx.transform.rotate = kNaN;
     CM::sSlider slider;
     slider.slider = 4;
     CM::sLayerSlider layerSlider;
@@ -356,6 +386,13 @@ std::vector<Case> refusedCases()
         {"Seek short", [] { return raw(CM::Seek, {1, 2, 3}); }, "", false},
         {"LayerTouch short", [] { return raw(CM::LayerTouch, Bytes(10, 0)); }, "", false},
         {"SetOffscreenSize short", [] { return raw(CM::SetOffscreenSize, Bytes(7, 0)); }, "", false},
+        // Values that are not finite numbers cannot come back from a show file.
+        {"SetSlider not a number", [=] { return CM::createSetSlider(nanSlider); }, "", false},
+        {"SetLayerSlider infinite", [=] { return CM::createSetLayerSlider(infiniteLayerSlider); }, "", false},
+        {"Touch not a number", [] { return CM::createTouch(GlimUtils::sTouch(0, 0, kNaN, 0)); }, "", false},
+        {"LayerTouch infinite", [=] { return CM::createLayerTouch(infiniteTouch); }, "", false},
+        {"SetFx not a number", [=] { return CM::createSetFx(nanFx); }, "", false},
+        {"SetTimelineScale not a number", [] { return CM::createSetTimelineScale(kNaN); }, "", false},
     };
 }
 

@@ -4,6 +4,7 @@
 #include "OSCLayer.h"
 #include "OscTestSupport.h"
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <set>
@@ -182,6 +183,13 @@ std::vector<std::string> expected(const Row& row, const Argument& a)
         case TranslateY: fx.transform.translate.y = GlimUtils::lerp(-0.01f, 0.01f, f); break;
         case Rotate: fx.transform.rotate = GlimUtils::lerp(-2, 2, f); break;
         }
+        // The largest float mapped onto a range of width 2 or 4 overflows;
+        // the command processor refuses FX values that are not finite.
+        const float values[] = {fx.blur, fx.contrast, fx.brightness, fx.transform.scale.x, fx.transform.scale.y,
+                                fx.transform.translate.x, fx.transform.translate.y, fx.transform.rotate};
+        for (float v : values)
+            if (!std::isfinite(v))
+                return {};
         return {fxLine(fx)};
     }
     case Slider: return {line("slider", row.layer, row.index, std::min(1.0f, std::max(0.0f, f)))};

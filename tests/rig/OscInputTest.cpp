@@ -444,6 +444,10 @@ TEST(OscPacketCheck, AcceptsWhatTheParserCanWalkAndNothingElse)
         {"element size not a multiple of four", bundleOf(bytes({0, 0, 0, 22}), rate), false},
         {"bundle header cut short", std::vector<char>(header.begin(), header.begin() + 12), false},
         {"nested element that is no bundle", bundleOf(bytes({0, 0, 0, 4}), bytes({'#', 'x', 0, 0})), false},
+        // The parser looks only at every fourth byte for a string's end.
+        {"address padding not zero", bytes({'/', 0, 'x', 0}), false},
+        {"type tag padding not zero",
+         bytes({'/', 'a', 0, 0, ',', 'f', 0, 'b', 0, 0, 0, 0x62, 0, 0, 0, 0}), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.ok, OSCInterface::isWellFormed(c.packet.data(), int(c.packet.size()))) << c.what;
