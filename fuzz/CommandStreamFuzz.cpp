@@ -13,7 +13,6 @@
 // hit the clips, tracks and segments that exist; a flag bit asks for any
 // 32-bit value instead.
 
-#include <QDir>
 #include <QMap>
 #include <QRegularExpression>
 
@@ -29,7 +28,7 @@
 #include "Engine.h"
 #include "BaseShow.h"
 #include "FuzzSupport.h"
-#include "StreamClock.h"
+#include "ProgramEngine.h"
 #include "NotificationManager.h"
 
 namespace
@@ -295,23 +294,12 @@ void frames(uint32_t ms)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzzsupport::startGui();
-    Engine::create();
-    g_engine = Engine::instance();
-    // As the program starts: the settings (a fresh store, so the defaults)
-    // replayed as commands.
-    g_engine->restoreSettings();
-    g_engine->effectManager()->setTouchPadClient(&g_stage);
-    g_engine->loadPlugins(QDir(QStringLiteral(LUMA_FUZZ_PLUGIN_DIR)));
+    g_engine = fuzzsupport::startProgramEngine(&g_stage);
     g_base = fuzzsupport::scratchFile("base.xml");
     g_first = fuzzsupport::scratchFile("first.xml");
     g_second = fuzzsupport::scratchFile("second.xml");
     if (!fuzzsupport::writeFile(g_base, reinterpret_cast<const uint8_t*>(kBaseShow), sizeof(kBaseShow) - 1))
         fuzzsupport::fault("the base show cannot be written");
-    // The engine goes before the clock that its threads read: the clock is
-    // made first, so it is destroyed after this handler has run.
-    SystemStreamClock::instance();
-    std::atexit(Engine::destroy);
     return 0;
 }
 

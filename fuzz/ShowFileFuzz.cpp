@@ -7,14 +7,13 @@
 // in the program. A show that names an OSC port or a patch makes the engine
 // start its inputs and outputs; their sockets are refused (NoSockets.cpp).
 
-#include <QDir>
 
 #include <cstdint>
 #include <cstdlib>
 
 #include "Engine.h"
 #include "FuzzSupport.h"
-#include "StreamClock.h"
+#include "ProgramEngine.h"
 
 namespace
 {
@@ -25,21 +24,10 @@ QString g_input, g_first, g_second;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzzsupport::startGui();
-    Engine::create();
-    g_engine = Engine::instance();
-    // As the program starts: the settings (a fresh store, so the defaults)
-    // replayed as commands.
-    g_engine->restoreSettings();
-    g_engine->effectManager()->setTouchPadClient(&g_stage);
-    g_engine->loadPlugins(QDir(QStringLiteral(LUMA_FUZZ_PLUGIN_DIR)));
+    g_engine = fuzzsupport::startProgramEngine(&g_stage);
     g_input = fuzzsupport::scratchFile("input.xml");
     g_first = fuzzsupport::scratchFile("first.xml");
     g_second = fuzzsupport::scratchFile("second.xml");
-    // The engine goes before the clock that its threads read: the clock is
-    // made first, so it is destroyed after this handler has run.
-    SystemStreamClock::instance();
-    std::atexit(Engine::destroy);
     return 0;
 }
 
