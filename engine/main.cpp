@@ -49,6 +49,14 @@ public:
         QObject::connect(&m_flushTimer, &QTimer::timeout,
                          [] { Engine::instance()->notificationManager()->flush(); });
 
+        // Remote control from other threads is latched here, on the GUI
+        // thread, as the main window's polling timers will do it.
+        QObject::connect(&m_rigInputTimer, &QTimer::timeout,
+                         [] { Engine::instance()->sacnOutput()->flushRigInput(); });
+        QObject::connect(&m_oscInputTimer, &QTimer::timeout, [] { Engine::instance()->oscManager()->flush(); });
+        m_rigInputTimer.start(engine->configuration()->rigInputRate());
+        m_oscInputTimer.start(engine->configuration()->oscInputRate());
+
         const QString base = QCoreApplication::applicationDirPath() + QStringLiteral("/assets");
         TouchPadImagePaths paths;
         paths.digits = base + QStringLiteral("/images/Digits.png");
@@ -68,6 +76,8 @@ public:
     ~StageWindow() override
     {
         Engine* engine = Engine::instance();
+        m_rigInputTimer.stop();
+        m_oscInputTimer.stop();
         m_touchPad->closeVideoOutput();
         engine->notificationManager()->setScheduler(nullptr);
         engine->notificationManager()->unsubscribe(this);
@@ -192,6 +202,8 @@ private:
 
     TouchPad* m_touchPad = nullptr;
     QTimer m_flushTimer;
+    QTimer m_rigInputTimer;
+    QTimer m_oscInputTimer;
 };
 
 } // namespace
