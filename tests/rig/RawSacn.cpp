@@ -154,11 +154,4 @@ bool Source::send(uint16_t universe, uint8_t priority, const std::vector<uint8_t
            ssize_t(packet.size());
 }
 
-bool readerTakesSyncAddress()
-{
-    const std::vector<uint8_t> packet = Source::build(CID(), "probe", 1, 100, 0, std::vector<uint8_t>(8, 0), 0, 7);
-    Packet out;
-    return parse(packet.data(), int(packet.size()), out);
-}
-
 } // namespace RawSacn

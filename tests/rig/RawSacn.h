@@ -74,8 +74,4 @@ private:
     uint8_t m_sequence = 0;
 };
 
-// Whether this build's E1.31 reader takes a packet whose synchronization
-// address is not zero.
-bool readerTakesSyncAddress();
-
 } // namespace RawSacn

@@ -322,8 +322,6 @@ TEST_F(OutputOnTheWire, RigInputSettingsRestartTheThreadOnlyWhenTheyChange)
 // not zero) still drives the rig input: receivers must ignore that field.
 TEST(RigInputOnTheWire, ASourceWithASynchronizationAddressIsTaken)
 {
-    if (!RawSacn::readerTakesSyncAddress())
-        GTEST_SKIP() << "this build's E1.31 reader still drops packets with a synchronization address";
     constexpr uint16_t kUniverse = 21;
     constexpr uint16_t kSyncUniverse = 4000;
     RecordingCommandTarget target;
