@@ -97,6 +97,19 @@ const QString Black = QStringLiteral("a=0 r=0 g=0 b=0");
 class EffectManagerTest : public ::testing::Test
 {
 protected:
+    // FX values whose number forms all show in a saved show.
+    static FxSettings sampleFx()
+    {
+        FxSettings fx;
+        fx.blur = 0.125f;
+        fx.contrast = 0.3f;
+        fx.brightness = -0.2f;
+        fx.transform.translate = GlimUtils::sPoint(0.5f, -0.25f);
+        fx.transform.scale = GlimUtils::sPoint(2.0f, 1.5f);
+        fx.transform.rotate = 90.0f;
+        return fx;
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(scratch.isValid());

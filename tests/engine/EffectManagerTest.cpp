@@ -314,13 +314,7 @@ TEST_F(EffectManagerTest, OffscreenSizeStaysWithinLimitsFromEverySource)
 
 TEST_F(EffectManagerTest, ShowElementsRoundTripWithTheirNumberForms)
 {
-    FxSettings fx;
-    fx.blur = 0.125f;
-    fx.contrast = 0.3f;
-    fx.brightness = -0.2f;
-    fx.transform.translate = GlimUtils::sPoint(0.5f, -0.25f);
-    fx.transform.scale = GlimUtils::sPoint(2.0f, 1.5f);
-    fx.transform.rotate = 90.0f;
+    const FxSettings fx = sampleFx();
     manager->setFx(fx);
     manager->setTimelineScale(0.25f);
     manager->setOffscreenSize(640, 480);

@@ -65,14 +65,7 @@ protected:
         manager->editTracks({edit});
         manager->setRepeat(true);
 
-        FxSettings fx;
-        fx.blur = 0.125f;
-        fx.contrast = 0.3f;
-        fx.brightness = -0.2f;
-        fx.transform.translate = GlimUtils::sPoint(0.5f, -0.25f);
-        fx.transform.scale = GlimUtils::sPoint(2.0f, 1.5f);
-        fx.transform.rotate = 90.0f;
-        manager->setFx(fx);
+        manager->setFx(sampleFx());
         manager->setTimelineScale(0.25f);
         manager->setOffscreenSize(640, 480);
         manager->setSlider(SliderIntensity, 0.75f);
