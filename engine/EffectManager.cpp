@@ -424,11 +424,7 @@ void EffectManager::setLayerEffect(uint32_t layerIndex, uint32_t pluginIndex)
     if (EffectLayer* target = layer(layerIndex)) {
         target->setEffect(pluginIndex);
         Track& track = target->track();
-        Track::InstanceMap& instances = track.instances();
-        if (instances.find(pluginIndex) == instances.end()) {
-            if (EffectInstance* instance = createInstance(pluginIndex))
-                instances.emplace(pluginIndex, instance);
-        }
+        addLayerInstance(track, pluginIndex);
         track.selectInstance(pluginIndex);
         if (EffectInstance* current = track.current()) {
             SliderManager* sliders = layerIndex == 0 ? &m_sliderManager : &target->sliderManager();
@@ -1076,6 +1072,11 @@ void EffectManager::applyClipEvent(Track* track, const ClipEventFilter* filter, 
             return;
         }
         track->clearCurrent();
+        // A layer keeps one instance per plug-in, made on first use: a replay
+        // may be the first to use one (an overdub armed on a clip whose
+        // effect was never chosen on the stage this session).
+        if (isLayerTrack(track))
+            addLayerInstance(*track, pluginIndex);
         track->selectInstance(pluginIndex);
         if (EffectInstance* selected = track->current())
             applyState(selected, &m_sliderManager, false, plugin, filter);
@@ -1084,6 +1085,26 @@ void EffectManager::applyClipEvent(Track* track, const ClipEventFilter* filter, 
     default:
         return;
     }
+}
+
+bool EffectManager::isLayerTrack(const Track* track) const
+{
+    if (!m_layers)
+        return false;
+    for (uint32_t i = 0; i < LayerCount; ++i) {
+        if (m_layers[i] && &m_layers[i]->track() == track)
+            return true;
+    }
+    return false;
+}
+
+void EffectManager::addLayerInstance(Track& track, uint32_t pluginIndex)
+{
+    Track::InstanceMap& instances = track.instances();
+    if (instances.find(pluginIndex) != instances.end())
+        return;
+    if (EffectInstance* instance = createInstance(pluginIndex))
+        instances.emplace(pluginIndex, instance);
 }
 
 void EffectManager::stopStageClip()

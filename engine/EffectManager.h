@@ -136,6 +136,9 @@ public:
     virtual void applyClipEvent(Track* track, const ClipEventFilter* filter, ClipEvent* event, bool updateMaster,
                                 bool keep);
     virtual void stopStageClip();
+    bool isLayerTrack(const Track* track) const;
+    // The layer's cached instance of the plug-in, made when it has none yet.
+    void addLayerInstance(Track& track, uint32_t pluginIndex);
 
     // Show elements "FX" and "Interface".
     virtual bool loadFx(ShowFile* file, const QDomElement& parent);

@@ -142,6 +142,37 @@ TEST_F(RecordingTest, AnOverdubReplaysTheClipMergesAtItsEndAndTracksFollow)
     EXPECT_EQ(manager->trackManager().trackById(track)->instances().count(PluginB), 1u);
 }
 
+TEST_F(RecordingTest, AnOverdubReplaysAnEffectNeverChosenOnTheStage)
+{
+    // A clip of A, as a show file brings it: A was never chosen on layer 0
+    // in this session, which shows B.
+    Clip* clip = new Clip;
+    ClipText::fill(*clip, 300, {ClipText::plugin(0, PluginA), ClipText::slider(20, SliderRate, 0.4f)});
+    const uint32_t clipId = manager->clipManager().addClip(clip);
+    manager->setEffect(PluginB);
+    ASSERT_EQ(manager->layer(0)->track().instances().count(PluginA), 0u);
+    flush();
+    takeLog();
+
+    ASSERT_TRUE(manager->armRecording(static_cast<int32_t>(clipId), Green));
+    ASSERT_TRUE(manager->startRecording());
+    flush();
+    takeLog();
+    frame(50);
+
+    // The replay made layer 0's A and drives it and the master sliders.
+    const EffectInstance* current = manager->layer(0)->track().current();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->pluginIndex, PluginA);
+    EXPECT_EQ(manager->layer(0)->track().instances().count(PluginA), 1u);
+    EXPECT_EQ(manager->sliderManager().slider(SliderRate), 0.4f);
+    EXPECT_EQ(flush().at(16), std::vector<uint32_t>{1});
+    const QStringList replayed = takeLog();
+    EXPECT_TRUE(replayed.contains(QStringLiteral("A setSlider 0 1 0.4"))) << replayed.join('\n').toStdString();
+    manager->draw();
+    EXPECT_EQ(only(takeLog(), QStringLiteral("draw")), QStringList{"A draw 0"});
+}
+
 TEST_F(RecordingTest, AShowOpenedDuringAnOverdubEndsItsReplay)
 {
     recordFirstTake();
