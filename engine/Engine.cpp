@@ -7,7 +7,6 @@
 #include "SliderManager.h"
 #include "TrackManager.h"
 
-#include <QHash>
 #include <QSize>
 
 Engine* Engine::s_instance = nullptr;
@@ -34,9 +33,6 @@ void Engine::destroy()
 
 Engine::Engine()
 {
-    // QDom writes attributes in the order of a hash that Qt seeds at random
-    // per process; a fixed seed makes the same show save byte-identically.
-    qSetGlobalQHashSeed(0);
     // The singleton pointer is set only after construction, so nothing that
     // runs from here may reach the engine through Engine::instance().
     GlimUtils::initialize();

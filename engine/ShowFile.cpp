@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include "ShowWriter.h"
+
 const char* const ShowFile::RootTag = "lumaTile";
 const char* const ShowFile::VersionAttribute = "Version";
 
@@ -28,13 +30,7 @@ bool ShowFile::begin(const VersionNumber& version)
 
 QByteArray ShowFile::toBytes() const
 {
-    QByteArray bytes;
-    QTextStream stream(&bytes, QIODevice::WriteOnly);
-    // The same bytes on every machine, whatever its locale.
-    stream.setCodec("UTF-8");
-    m_document.save(stream, Indent);
-    stream.flush();
-    return bytes;
+    return ShowWriter::toBytes(m_document, Indent);
 }
 
 bool ShowFile::write(const QString& path)
@@ -42,8 +38,7 @@ bool ShowFile::write(const QString& path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size()) {
+    if (!ShowWriter::write(m_document, file, Indent)) {
         file.cancelWriting();
         return false;
     }

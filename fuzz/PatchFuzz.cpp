@@ -6,7 +6,6 @@
 
 #include <QDomDocument>
 #include <QDomElement>
-#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -16,6 +15,8 @@
 #include "FuzzSupport.h"
 #include "LampWriter.h"
 #include "Patch.h"
+#include "ShowFile.h"
+#include "ShowWriter.h"
 
 namespace
 {
@@ -29,7 +30,7 @@ QString saved(const Patch& patch)
     QDomElement parent = document.createElement(QStringLiteral("RigOutput"));
     document.appendChild(parent);
     const_cast<Patch&>(patch).save(nullptr, parent);
-    return document.toString(4);
+    return QString::fromUtf8(ShowWriter::toBytes(document, ShowFile::Indent));
 }
 
 void writeSlots(const Patch& patch)
@@ -60,14 +61,6 @@ void writeSlots(const Patch& patch)
     }
 }
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // Attribute order in a saved element follows a hash; the engine fixes
-    // its seed the same way.
-    qSetGlobalQHashSeed(0);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

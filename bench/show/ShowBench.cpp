@@ -1,7 +1,9 @@
 // Saves and opens a large show with the engine's own show code (the effect
 // manager's clips and tracks through ShowFile) and prints the times and the
 // file size beside a bare QDomDocument parse and serialise of the same file,
-// as ratios measured in the same run.
+// as ratios measured in the same run, and the memory the save needs on top of
+// the show it saves (the peak resident size while saving, less the resident
+// size before it) beside the peak of the whole run.
 //
 // The effect manager is used on its own, without the engine, so no rig
 // output or OSC input is started; plug-ins are named through a small client.
@@ -11,10 +13,11 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -71,6 +74,38 @@ public:
 private:
     QStringList m_names;
 };
+
+// Resident sizes from the kernel's own accounting, in KiB; 0 when unreadable.
+long statusKiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+// Starts a new peak: the kernel's high-water mark drops to the current size.
+bool resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+long wholeRunPeakKiB()
+{
+    rusage usage{};
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : 0;
+}
+
+double mebibytes(long kib)
+{
+    return double(kib) / 1024.0;
+}
 
 double millisecondsOf(const std::function<void()>& work)
 {
@@ -179,8 +214,6 @@ int main(int argc, char** argv)
                      "usage: show_bench [--clips N] [--events N] [--tracks N] [--segments N] [--runs N]\n");
         return 2;
     }
-    // As the engine does: QDom orders attributes by a seeded hash.
-    qSetGlobalQHashSeed(0);
     QTemporaryDir scratch;
     if (!scratch.isValid())
         return 1;
@@ -191,6 +224,18 @@ int main(int argc, char** argv)
     EffectManager manager;
     manager.initialize();
     const double buildMs = millisecondsOf([&] { buildShow(manager, options, plugins.count()); });
+
+    // The first save alone, for the memory it needs above the built show.
+    const long beforeSaveKiB = statusKiB("VmRSS");
+    const bool peakReset = resetPeak();
+    {
+        ShowFile file(&plugins);
+        file.begin(VersionNumber(1, 0, 0, 0));
+        QDomElement root = file.root();
+        manager.save(&file, root);
+        file.write(path);
+    }
+    const long savePeakKiB = statusKiB("VmHWM");
 
     bool saved = true;
     double documentMs = 0.0;
@@ -253,10 +298,16 @@ int main(int argc, char** argv)
     std::printf("  save  (show code)       %10.1f ms   %s\n", saveMs, saved ? "ok" : "FAILED");
     std::printf("    of which document     %10.1f ms\n", documentMs);
     std::printf("    of which write        %10.1f ms\n", writeMs);
+    if (peakReset)
+        std::printf("  save peak memory        %10.1f MiB above the %.1f MiB of the built show\n",
+                    mebibytes(savePeakKiB - beforeSaveKiB), mebibytes(beforeSaveKiB));
+    else
+        std::printf("  save peak memory        (unavailable: /proc/self/clear_refs cannot be written)\n");
     std::printf("  load  (show code)       %10.1f ms   %s, %zu clips, %zu segments\n", loadMs,
                 loaded ? "ok" : "FAILED", clipsLoaded, segmentsLoaded);
     std::printf("  bare QDom serialise     %10.1f ms   %s\n", serialiseMs, sameBytes ? "same size" : "size differs");
     std::printf("  bare QDom parse         %10.1f ms\n", parseMs);
+    std::printf("  peak memory, whole run  %10.1f MiB\n", mebibytes(wholeRunPeakKiB()));
     std::printf("  save / bare serialise   %10.2f x\n", serialiseMs > 0 ? saveMs / serialiseMs : 0.0);
     std::printf("  write / bare serialise  %10.2f x\n", serialiseMs > 0 ? writeMs / serialiseMs : 0.0);
     std::printf("  load / bare parse       %10.2f x\n", parseMs > 0 ? loadMs / parseMs : 0.0);

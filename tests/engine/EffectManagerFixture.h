@@ -33,6 +33,7 @@
 #include "PluginFolder.h"
 #include "QtPrinters.h"
 #include "Segment.h"
+#include "ShowWriter.h"
 #include "TouchPadClient.h"
 #include "Track.h"
 
@@ -220,13 +221,12 @@ inline QDomElement showRoot(QDomDocument& document)
 }
 
 // One saved element as a document indented by one space writes it.
+// The element as a saved show holds it, indented by one space per level.
 inline QString elementText(const QDomElement& root, const char* tag)
 {
-    QString text;
-    QTextStream stream(&text);
-    root.firstChildElement(QString::fromLatin1(tag)).save(stream, 1);
-    stream.flush();
-    return text;
+    QDomDocument document;
+    document.appendChild(document.importNode(root.firstChildElement(QString::fromLatin1(tag)), true));
+    return QStringLiteral(" ") + QString::fromUtf8(ShowWriter::toBytes(document, 1)).replace(QLatin1Char('\n'), QStringLiteral("\n ")).chopped(1);
 }
 
 } // namespace

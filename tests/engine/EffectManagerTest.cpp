@@ -329,20 +329,19 @@ TEST_F(EffectManagerTest, ShowElementsRoundTripWithTheirNumberForms)
     EXPECT_TRUE(manager->save(nullptr, root));
     const QString text = saved.toString(4);
 
-    // The exact text, attribute order included: QDom orders attributes by a
-    // hash, so this holds in every run only with the engine's fixed seed.
+    // The exact text, attribute order included.
     EXPECT_EQ(elementText(root, "FX"),
               " <FX>\n"
               "  <Blur Percent=\"0.1250\"/>\n"
               "  <Contrast Percent=\"0.3000\"/>\n"
               "  <Brightness Percent=\"-0.2000\"/>\n"
-              "  <Transform Rotate=\"90.0000\" TranslateX=\"0.5000\" TranslateY=\"-0.2500\" ScaleX=\"2.0000\""
-              " ScaleY=\"1.5000\"/>\n"
+              "  <Transform ScaleX=\"2.0000\" ScaleY=\"1.5000\" TranslateX=\"0.5000\" TranslateY=\"-0.2500\""
+              " Rotate=\"90.0000\"/>\n"
               " </FX>\n");
     EXPECT_EQ(elementText(root, "Interface"),
               " <Interface>\n"
               "  <Timeline Scale=\"0.2500\"/>\n"
-              "  <OffscreenTexture Height=\"480\" Width=\"640\"/>\n"
+              "  <OffscreenTexture Width=\"640\" Height=\"480\"/>\n"
               " </Interface>\n");
     EXPECT_EQ(elementText(root, "Stage"),
               " <Stage>\n"
@@ -350,7 +349,7 @@ TEST_F(EffectManagerTest, ShowElementsRoundTripWithTheirNumberForms)
               "  <Rate Percent=\"0.0000\"/>\n"
               "  <Size Percent=\"0.0000\"/>\n"
               "  <Friction Percent=\"1.0000\"/>\n"
-              "  <Gradient End=\"a\" Start=\"ff102030\"/>\n"
+              "  <Gradient Start=\"ff102030\" End=\"a\"/>\n"
               " </Stage>\n");
 
     // Saving the same state again gives the same text.

@@ -1,15 +1,18 @@
-// The show document: its root and version, reading what is not a show, and
-// saves that fail without harming the file already there.
+// The show document: its root and version, reading what is not a show, the
+// text a save writes, and saves that fail without harming the file already
+// there.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <csignal>
 #include <sys/resource.h>
 
 #include "ShowFile.h"
+#include "ShowWriter.h"
 #include "VersionNumber.h"
 
 namespace {
@@ -45,6 +48,77 @@ TEST_F(ShowFileTest, BeginWritesTheRootWithTheProgramsVersionIndentedByFour)
     EXPECT_EQ(readAll(path("show.xml")), QByteArray("<lumaTile Version=\"1.2.3.4\">\n    <FX/>\n</lumaTile>\n"));
     // Beginning does not touch the version read from a file.
     EXPECT_EQ(file.version().toString(), QStringLiteral("0.0.0.0"));
+}
+
+// Where the order of attributes cannot differ (one per element), a save is
+// QDom's own text: the same escaping, indentation, empty elements and text.
+TEST_F(ShowFileTest, ASaveIsQDomsOwnTextApartFromAttributeOrder)
+{
+    ShowFile file(nullptr);
+    ASSERT_TRUE(file.begin(VersionNumber(1, 0, 0, 0)));
+    QDomDocument& document = file.document();
+    QDomElement root = file.root();
+    const QStringList values{QStringLiteral("plain"), QStringLiteral("a<b>c&d\"e'f"), QStringLiteral("x]]>y"),
+                             QStringLiteral("tab\tline\nreturn\r"), QStringLiteral("\u00e9\u4e2d\U0001F600"),
+                             QString()};
+    QDomElement parent = root;
+    for (int i = 0; i < values.size(); ++i) {
+        QDomElement element = document.createElement(QStringLiteral("E%1").arg(i));
+        element.setAttribute(QStringLiteral("Value"), values.at(i));
+        parent.appendChild(element);
+        QDomElement empty = document.createElement(QStringLiteral("Empty"));
+        element.appendChild(empty);
+        parent = element;
+    }
+    QDomElement texts = document.createElement(QStringLiteral("Texts"));
+    root.appendChild(texts);
+    for (const QString& value : values) {
+        QDomElement text = document.createElement(QStringLiteral("Text"));
+        text.appendChild(document.createTextNode(value));
+        texts.appendChild(text);
+    }
+    QDomElement mixed = document.createElement(QStringLiteral("Mixed"));
+    mixed.appendChild(document.createTextNode(QStringLiteral("before")));
+    mixed.appendChild(document.createElement(QStringLiteral("Inner")));
+    mixed.appendChild(document.createTextNode(QStringLiteral("after")));
+    root.appendChild(mixed);
+
+    QByteArray expected;
+    QTextStream stream(&expected);
+    stream.setCodec("UTF-8");
+    document.save(stream, ShowFile::Indent);
+    stream.flush();
+    EXPECT_EQ(file.toBytes().toStdString(), expected.toStdString());
+    ASSERT_TRUE(file.write(path("show.xml")));
+    EXPECT_EQ(readAll(path("show.xml")), expected);
+}
+
+// The elements the show format orders come out in its order whatever order
+// they were set in; attributes it does not list follow, by name.
+TEST_F(ShowFileTest, AttributesComeOutInTheShowFormatsOrder)
+{
+    QDomDocument document;
+    const struct
+    {
+        const char* element;
+        QStringList setInOrder;
+        QStringList written;
+    } cases[] = {
+        {"Transform", {"Rotate", "TranslateY", "TranslateX", "ScaleY", "ScaleX"},
+         {"ScaleX", "ScaleY", "TranslateX", "TranslateY", "Rotate"}},
+        {"Segment", {"Duration", "Offset", "ClipId", "Mode"}, {"Mode", "ClipId", "Offset", "Duration"}},
+        {"Segment", {"Zeta", "Duration", "Alpha", "Plugin", "Offset", "Mode"},
+         {"Mode", "Plugin", "Offset", "Duration", "Alpha", "Zeta"}},
+        {"TouchEvent", {"Y", "X", "State", "Id", "Timestamp"}, {"Timestamp", "Id", "State", "X", "Y"}},
+        {"Lamp", {"Footprint", "Index", "Mode", "Port"}, {"Port", "Mode", "Index", "Footprint"}},
+        {"Unlisted", {"Width", "Beta", "Alpha"}, {"Alpha", "Beta", "Width"}},
+    };
+    for (const auto& c : cases) {
+        QDomElement element = document.createElement(QString::fromLatin1(c.element));
+        for (const QString& name : c.setInOrder)
+            element.setAttribute(name, QStringLiteral("1"));
+        EXPECT_EQ(ShowWriter::attributeOrder(element), c.written) << c.element;
+    }
 }
 
 TEST_F(ShowFileTest, ReadTakesTheVersionPartByPart)

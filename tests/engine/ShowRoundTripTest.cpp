@@ -1,6 +1,9 @@
 // Whole shows through the engine: saved, emptied and opened again, files
 // that are broken in the ways a file from elsewhere can be, and saves that
 // fail without touching the show already on disk.
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <csignal>
@@ -8,6 +11,7 @@
 
 #include "ClipTestSupport.h"
 #include "EffectManagerFixture.h"
+#include "Patch.h"
 
 namespace {
 
@@ -17,6 +21,30 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Set in a child process of the hash-seed test: the path its save goes to.
+const char* const SaveChildVariable = "LUMA_TEST_SAVE_SHOW_TO";
+
+// The attribute names of every start tag of a saved file, per element:
+// each distinct sequence once.
+std::map<QString, QStringList> attributeSequences(const QByteArray& bytes)
+{
+    std::map<QString, QStringList> sequences;
+    static const QRegularExpression tag(QStringLiteral("<([A-Za-z]+)((?:\\s+[A-Za-z]+=\"[^\"]*\")*)\\s*/?>"));
+    static const QRegularExpression name(QStringLiteral("([A-Za-z]+)="));
+    auto tags = tag.globalMatch(QString::fromUtf8(bytes));
+    while (tags.hasNext()) {
+        const QRegularExpressionMatch element = tags.next();
+        QStringList names;
+        auto attributes = name.globalMatch(element.captured(2));
+        while (attributes.hasNext())
+            names << attributes.next().captured(1);
+        QStringList& seen = sequences[element.captured(1)];
+        if (!seen.contains(names.join(' ')))
+            seen << names.join(' ');
+    }
+    return sequences;
 }
 
 bool writeAll(const QString& path, const QByteArray& bytes)
@@ -209,6 +237,79 @@ TEST_F(ShowRoundTripTest, SaveNewOpenSaveGivesTheSameBytesAndTheSameShow)
     EXPECT_NE(state(), before);
 }
 
+// QDom keeps an element's attributes in a hash whose order follows the
+// process's hash seed; a save must not. Children saving the same show under
+// other seeds give the same bytes, with each element's attributes in the
+// order the show format lists them.
+TEST_F(ShowRoundTripTest, ASaveGivesTheSameBytesUnderAnyHashSeedWithAttributesInTheirOrder)
+{
+    buildShow();
+    Patch* patch = new Patch;
+    patch->setPriority(120);
+    patch->setWidth(4);
+    patch->setHeight(2);
+    patch->addLamp(1, 0, Lamp(Lamp::RGB, 0, 3));
+    patch->addLamp(1, 3, Lamp(Lamp::RGB, 1, 3));
+    engine->sacnOutput()->setPatch(patch);
+    const QString childTarget = qEnvironmentVariable(SaveChildVariable);
+    if (!childTarget.isEmpty()) {
+        ASSERT_TRUE(engine->saveShow(childTarget));
+        return;
+    }
+
+    ASSERT_TRUE(engine->saveShow(path("here.xml")));
+    const QByteArray here = readAll(path("here.xml"));
+    const struct
+    {
+        const char* name;
+        const char* seed; // null: unset
+    } seeds[] = {{"unset", nullptr}, {"zero", "0"}, {"other", "2718281"}, {"another", "314159"}};
+    for (const auto& seed : seeds) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_HASH_SEED"));
+        if (seed.seed)
+            environment.insert(QStringLiteral("QT_HASH_SEED"), QString::fromLatin1(seed.seed));
+        const QString target = path(seed.name) + QStringLiteral(".xml");
+        environment.insert(QString::fromLatin1(SaveChildVariable), target);
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ShowRoundTripTest.") +
+                     QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())});
+        ASSERT_TRUE(child.waitForFinished(60000)) << seed.name;
+        EXPECT_EQ(child.exitCode(), 0) << seed.name << child.readAll().toStdString();
+        EXPECT_EQ(readAll(target), here) << seed.name;
+    }
+
+    const std::map<QString, QStringList> sequences = attributeSequences(here);
+    const struct
+    {
+        const char* element;
+        QStringList orders;
+    } expected[] = {
+        {"lumaTile", {"Version"}},
+        {"Transform", {"ScaleX ScaleY TranslateX TranslateY Rotate"}},
+        {"OffscreenTexture", {"Width Height"}},
+        {"Clip", {"Id Duration Color"}},
+        {"PluginEvent", {"Timestamp Plugin"}},
+        {"TouchEvent", {"Timestamp Id State X Y"}},
+        {"SliderEvent", {"Timestamp Mode Percent"}},
+        {"StartColorEvent", {"Timestamp Color"}},
+        {"EndColorEvent", {"Timestamp Color"}},
+        {"Segment", {"Mode ClipId Offset Duration", "Mode Plugin Offset Duration"}},
+        {"Gradient", {"Start End"}},
+        {"RigInput", {"Universe Port Layers"}},
+        {"Patch", {"Priority Width Height"}},
+        {"Lamp", {"Port Mode Index Footprint"}},
+    };
+    for (const auto& element : expected) {
+        const auto found = sequences.find(QString::fromLatin1(element.element));
+        ASSERT_NE(found, sequences.end()) << element.element;
+        EXPECT_EQ(found->second, element.orders) << element.element;
+    }
+}
+
 TEST_F(ShowRoundTripTest, ANewShowEmptiesClipsAndTracksAndKeepsTheStage)
 {
     buildShow();
@@ -290,21 +391,21 @@ TEST_F(ShowRoundTripTest, BrokenFilesLoseTheirBadRecordsOnly)
          [](QByteArray b) { return b.replace("ClipId=\"1\" Offset=\"0\"", "ClipId=\"1\" Offset=\"99999999999\""); },
          firstTrackDropped},
         {"an unknown plug-in",
-         [](QByteArray b) { return b.replace("Offset=\"600\" Plugin=\"B/B.so\"", "Offset=\"600\" Plugin=\"Q/Q.so\""); },
+         [](QByteArray b) { return b.replace("Plugin=\"B/B.so\" Offset=\"600\"", "Plugin=\"Q/Q.so\" Offset=\"600\""); },
          firstTrackDropped},
         {"a segment on an occupied offset",
          [](QByteArray b) { return b.replace("Offset=\"600\"", "Offset=\"0\""); }, firstTrackDropped},
         {"an offset and duration past 32 bits",
          [](QByteArray b) { return b.replace("Offset=\"600\"", "Offset=\"4294967000\""); }, firstTrackDropped},
         {"a segment without its duration",
-         [](QByteArray b) { return b.replace("<Segment Duration=\"500\"", "<Segment"); }, firstTrackDropped},
+         [](QByteArray b) { return b.replace(" Duration=\"500\"/>", "/>"); }, firstTrackDropped},
         {"a track whose repeat is no number",
          [](QByteArray b) { return b.replace("<Track Repeat=\"1\">", "<Track Repeat=\"yes\">"); },
          firstTrackDropped},
         // A clip that reports a lost event is dropped, and so is the track
         // whose segment names it.
         {"an event with a bad timestamp",
-         [](QByteArray b) { return b.replace("Color=\"ff102030\" Timestamp=\"30\"", "Color=\"ff102030\" Timestamp=\"x\""); },
+         [](QByteArray b) { return b.replace("Timestamp=\"30\" Color=\"ff102030\"", "Timestamp=\"x\" Color=\"ff102030\""); },
          [&](const QStringList& s) {
              return count(s, "clip ") == 1 && count(s, "track ") == 1 && s.contains(QStringLiteral("  live 0 1000+50"));
          }},
