@@ -538,18 +538,6 @@ const QMap<QString, Glyph>& glyphs()
              p.drawRect(QRectF(0.12, 0.25, 0.76, 0.5));
              doubleArrow(p, c, QPointF(0.28, 0.62), QPointF(0.72, 0.38));
          }},
-        {"divider",
-         [](QPainter& p, const QColor& c) {
-             QLinearGradient g(0, 0, 0, 1);
-             QColor clear = c;
-             clear.setAlpha(0);
-             g.setColorAt(0, clear);
-             g.setColorAt(0.5, c);
-             g.setColorAt(1, clear);
-             p.setPen(Qt::NoPen);
-             p.setBrush(g);
-             p.drawRect(QRectF(0.35, 0, 0.3, 1));
-         }},
         {"blur", [](QPainter& p, const QColor& c) { glowDisc(p, c, 0.4, 0.5); }},
         {"contrast",
          [](QPainter& p, const QColor& c) {
@@ -601,22 +589,6 @@ const QMap<QString, Glyph>& glyphs()
              p.drawArc(QRectF(0.2, 0.2, 0.6, 0.6), 120 * 16, 270 * 16);
              arrowHead(p, c, QPointF(0.36, 0.22), -0.6, 0.15);
          }},
-        {"switch-on",
-         [](QPainter& p, const QColor& c) {
-             p.setPen(Qt::NoPen);
-             p.setBrush(c);
-             p.drawRoundedRect(QRectF(0.05, 0.3, 0.9, 0.4), 0.2, 0.2);
-             p.setBrush(Qt::white);
-             p.drawEllipse(QPointF(0.74, 0.5), 0.16, 0.16);
-         }},
-        {"switch-off",
-         [](QPainter& p, const QColor& c) {
-             p.setPen(QPen(c, 0.03));
-             p.setBrush(PanelDark);
-             p.drawRoundedRect(QRectF(0.05, 0.3, 0.9, 0.4), 0.2, 0.2);
-             p.setBrush(c);
-             p.drawEllipse(QPointF(0.26, 0.5), 0.16, 0.16);
-         }},
         {"layers",
          [](QPainter& p, const QColor& c) {
              for (int i = 2; i >= 0; --i) {
@@ -654,9 +626,9 @@ const QMap<QString, Glyph>& glyphs()
         {"repeat-all",
          [](QPainter& p, const QColor& c) {
              p.setPen(stroke(c, 0.06));
+             p.drawLine(QPointF(0.2, 0.25), QPointF(0.2, 0.75));
              p.drawLine(QPointF(0.2, 0.5), QPointF(0.75, 0.5));
              arrowHead(p, c, QPointF(0.82, 0.5), 0.0);
-             p.drawLine(QPointF(0.2, 0.3), QPointF(0.2, 0.7));
          }},
         {"add-track",
          [](QPainter& p, const QColor& c) {
@@ -674,15 +646,6 @@ const QMap<QString, Glyph>& glyphs()
              fill.setAlpha(90);
              p.setBrush(fill);
              p.drawRoundedRect(QRectF(0.12, 0.3, 0.76, 0.4), 0.06, 0.06);
-         }},
-        {"grip",
-         [](QPainter& p, const QColor& c) {
-             p.setPen(Qt::NoPen);
-             p.setBrush(c);
-             p.drawRoundedRect(QRectF(0.2, 0.05, 0.6, 0.9), 0.2, 0.2);
-             p.setPen(stroke(PanelDark, 0.08));
-             for (double y : {0.35, 0.5, 0.65})
-                 p.drawLine(QPointF(0.38, y), QPointF(0.62, y));
          }},
         {"clip",
          [](QPainter& p, const QColor& c) {
@@ -818,9 +781,75 @@ const QMap<QString, Glyph>& glyphs()
              p.setPen(stroke(c, 0.06));
              p.drawLine(QPointF(0.5, 0.5), QPointF(0.5, 1.0));
          }},
+    };
+    return table;
+}
+
+// Drawings made for one frame that is not square (separators, a grip, a
+// switch, a word): painted in pixels across the whole image, where a glyph
+// of the unit square would shrink to the middle of it.
+using FrameGlyph = std::function<void(QPainter&, const QColor&, const QSizeF&)>;
+
+const QMap<QString, FrameGlyph>& frameGlyphs()
+{
+    static const QMap<QString, FrameGlyph> table = {
+        {"divider",
+         [](QPainter& p, const QColor& c, const QSizeF& size) {
+             // A full-height line that fades out at both ends.
+             const double line = std::max(2.0, size.width() * 0.3);
+             QLinearGradient g(0, 0, 0, size.height());
+             QColor clear = c;
+             clear.setAlpha(0);
+             g.setColorAt(0, clear);
+             g.setColorAt(0.5, c);
+             g.setColorAt(1, clear);
+             p.setPen(Qt::NoPen);
+             p.setBrush(g);
+             p.drawRect(QRectF((size.width() - line) / 2.0, 0, line, size.height()));
+         }},
+        {"grip",
+         [](QPainter& p, const QColor& c, const QSizeF& size) {
+             // A pill as tall as the row with three ridges across its middle.
+             const QRectF pill(size.width() * 0.15, size.height() * 0.04, size.width() * 0.7, size.height() * 0.92);
+             const double radius = pill.width() * 0.4;
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawRoundedRect(pill, radius, radius);
+             p.setPen(QPen(PanelDark, std::max(1.0, size.width() * 0.1), Qt::SolidLine, Qt::RoundCap));
+             const double ridge = pill.width() * 0.28;
+             for (double y : {0.4, 0.5, 0.6})
+                 p.drawLine(QPointF(pill.center().x() - ridge, size.height() * y),
+                            QPointF(pill.center().x() + ridge, size.height() * y));
+         }},
+        {"switch-on",
+         [](QPainter& p, const QColor& c, const QSizeF& size) {
+             const QRectF track(size.width() * 0.03, size.height() * 0.1, size.width() * 0.94, size.height() * 0.8);
+             const double radius = track.height() / 2.0;
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawRoundedRect(track, radius, radius);
+             p.setBrush(Qt::white);
+             const double knob = radius * 0.78;
+             p.drawEllipse(QPointF(track.right() - radius, track.center().y()), knob, knob);
+         }},
+        {"switch-off",
+         [](QPainter& p, const QColor& c, const QSizeF& size) {
+             const QRectF track(size.width() * 0.03, size.height() * 0.1, size.width() * 0.94, size.height() * 0.8);
+             const double radius = track.height() / 2.0;
+             p.setPen(QPen(c, std::max(1.0, size.height() * 0.05)));
+             p.setBrush(PanelDark);
+             p.drawRoundedRect(track, radius, radius);
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             const double knob = radius * 0.78;
+             p.drawEllipse(QPointF(track.left() + radius, track.center().y()), knob, knob);
+         }},
         {"wordmark",
-         [](QPainter& p, const QColor& c) {
-             fillPath(p, c, textPath(QStringLiteral("lumaTile"), QRectF(0.04, 0.3, 0.92, 0.4)));
+         [](QPainter& p, const QColor& c, const QSizeF& size) {
+             fillPath(p, c,
+                      textPath(QStringLiteral("lumaTile"),
+                               QRectF(size.width() * 0.04, size.height() * 0.15, size.width() * 0.92,
+                                      size.height() * 0.7)));
          }},
     };
     return table;
@@ -880,16 +909,23 @@ void toCentredUnitSquare(QPainter& p, const QImage& image)
 }
 
 // icon <glyph> <colour> [<plate>]: the glyph in the colour, drawn in the
-// largest centred square, over an optional plate of the whole image.
+// largest centred square (or, for a drawing made for its frame, across the
+// whole image), over an optional plate of the whole image.
 bool paintIcon(QImage& image, const QStringList& args)
 {
     QColor colour;
-    if (args.size() < 2 || args.size() > 3 || !glyphs().contains(args[0]) || !parseColour(args[1], colour))
+    const bool framed = frameGlyphs().contains(args.value(0));
+    if (args.size() < 2 || args.size() > 3 || !(framed || glyphs().contains(args[0])) ||
+        !parseColour(args[1], colour))
         return false;
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     if (!paintPlate(p, QRectF(image.rect()), args.size() == 3 ? args[2] : QStringLiteral("none")))
         return false;
+    if (framed) {
+        frameGlyphs()[args[0]](p, colour, QSizeF(image.size()));
+        return true;
+    }
     toCentredUnitSquare(p, image);
     glyphs()[args[0]](p, colour);
     return true;

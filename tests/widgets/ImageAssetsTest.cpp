@@ -290,3 +290,70 @@ TEST(ImageAssets, TheWidgetKindsRefuseArgumentsThatBreakTheirLayout)
     }
     EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
 }
+
+// Every drawing fills its image: the bounding box of its drawn (not wholly
+// transparent) pixels covers at least a share of each side. A drawing made
+// for a frame that is not square fills most of it; a glyph in a square
+// image keeps its margin. The exceptions are marks that are thin by design.
+TEST(ImageAssets, EveryDrawingCoversItsFrame)
+{
+    const double FramedShare = 0.65;
+    const double SquareShare = 0.4;
+    const struct
+    {
+        const char* file;
+        double width;
+        double height;
+        const char* why;
+    } exceptions[] = {
+        {"images/IconScaleX.png", 0.6, 0.15, "a horizontal double arrow"},
+        {"images/IconScaleY.png", 0.15, 0.6, "a vertical double arrow"},
+        {"images/IconTranslateX.png", 0.6, 0.3, "a box pushed sideways"},
+        {"images/IconTranslateY.png", 0.3, 0.6, "a box pushed upwards"},
+        {"images/IconSACN.png", 0.6, 0.2, "a word"},
+        {"images/IconOSC.png", 0.6, 0.3, "a word"},
+        {"images/IconTrack.png", 0.6, 0.2, "a flat bar"},
+        {"images/IconDivider.png", 0.25, 0.9, "a thin separator"},
+        {"images/IconAddressDivider.png", 0.25, 0.9, "a thin separator"},
+        {"images/IconAspectRatioDivider.png", 0.25, 0.9, "a thin separator"},
+        {"images/Logo.png", 0.8, 0.25, "a word across a wide frame"},
+        {"images/LogoGlow.png", 0.8, 0.35, "a word across a wide frame, with its glow"},
+    };
+
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    ImageGenerator generator;
+    ASSERT_TRUE(generator.generate(QStringLiteral(LUMA_IMAGE_MANIFEST), out.path()))
+        << generator.error().toStdString();
+    QFile manifest(QStringLiteral(LUMA_IMAGE_MANIFEST));
+    ASSERT_TRUE(manifest.open(QIODevice::ReadOnly | QIODevice::Text));
+    QTextStream in(&manifest);
+    int checked = 0;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QString file = line.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+        const QImage image = QImage(QDir(out.path()).filePath(file)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(image.isNull()) << file.toStdString();
+        QRect drawn;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 0)
+                    drawn |= QRect(x, y, 1, 1);
+        double widthShare = image.width() == image.height() ? SquareShare : FramedShare;
+        double heightShare = widthShare;
+        for (const auto& e : exceptions) {
+            if (file == QLatin1String(e.file)) {
+                widthShare = e.width;
+                heightShare = e.height;
+            }
+        }
+        EXPECT_GE(double(drawn.width()) / image.width(), widthShare)
+            << file.toStdString() << " draws " << drawn.width() << " of " << image.width() << " columns";
+        EXPECT_GE(double(drawn.height()) / image.height(), heightShare)
+            << file.toStdString() << " draws " << drawn.height() << " of " << image.height() << " rows";
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
+}
