@@ -357,3 +357,32 @@ TEST(ImageAssets, EveryDrawingCoversItsFrame)
     }
     EXPECT_GT(checked, 100);
 }
+
+// A control an operator touches takes its size from its image, so the image
+// is at least 40 px on its shorter side. The exceptions are pictures that
+// are not touched on their own.
+TEST(ImageAssets, TouchedControlsAreAtLeastAFingerWide)
+{
+    const int FingerSide = 40;
+    const QStringList untouched{
+        QStringLiteral("IconInputActivityOn.png"),  QStringLiteral("IconInputActivityOff.png"), // a lamp
+        QStringLiteral("IconDivider.png"),          QStringLiteral("IconAddressDivider.png"),   // separators
+        QStringLiteral("IconAspectRatioDivider.png"),
+        // The timeline's own pieces, laid out by its rows and segments: the
+        // grip at a segment's end and the playhead, touched with the strip.
+        QStringLiteral("IconResize.png"),           QStringLiteral("ScrubHandle.png"),
+    };
+    const QMap<QString, QSize> sizes = manifestSizes();
+    int checked = 0;
+    for (auto it = sizes.constBegin(); it != sizes.constEnd(); ++it) {
+        const bool control = it.key().startsWith(QLatin1String("Icon")) || it.key().startsWith(QLatin1String("Minimize")) ||
+                             it.key().startsWith(QLatin1String("Maximize")) || it.key().startsWith(QLatin1String("Quit")) ||
+                             it.key().startsWith(QLatin1String("Resize"));
+        if (!control || untouched.contains(it.key()))
+            continue;
+        EXPECT_GE(std::min(it.value().width(), it.value().height()), FingerSide)
+            << it.key().toStdString() << " is " << it.value().width() << " x " << it.value().height();
+        ++checked;
+    }
+    EXPECT_GT(checked, 50);
+}
