@@ -5,7 +5,9 @@
 # Usage: run_fuzzers.sh <fuzz build folder> <seconds per target> [target...]
 #
 # Each target grows its own working corpus in <build>/corpus/<target>, seeded
-# from tests/fuzz/<target>; a failing input is saved under <build>/crashes/.
+# from tests/fuzz/<target>; a failing input (crash, leak, timeout or
+# out-of-memory) is saved under <build>/crashes/<target>/, never in the
+# source tree.
 # To keep one as a regression case, copy it into tests/fuzz/<target>/.
 set -uo pipefail
 
@@ -14,6 +16,10 @@ seconds=${2:?seconds per target}
 shift 2
 parallel=${FUZZ_PARALLEL:-4}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# Absolute, because each target runs inside the build folder: whatever
+# libFuzzer writes beside itself (crash-, leak-, timeout-, oom- files of a
+# run, fuzz-N.log of a worker) lands there and never in the source tree.
+build=$(cd "$build" && pwd) || exit 1
 bin="$build/fuzz"
 
 if [ $# -gt 0 ]; then
@@ -39,8 +45,8 @@ run_one() {
   local corpus="$build/corpus/$t" crashes="$build/crashes/$t/" log="$build/logs/$t.log"
   mkdir -p "$corpus" "$crashes" "$(dirname "$log")"
   # The seed folder is read only: new inputs go to the working corpus.
-  "${wrap[@]}" "$bin/$t" -max_total_time="$seconds" -print_final_stats=1 -timeout=20 -rss_limit_mb=4096 \
-    -artifact_prefix="$crashes" "$corpus" "$here/tests/fuzz/$t" >"$log" 2>&1
+  (cd "$build" && "${wrap[@]}" "$bin/$t" -max_total_time="$seconds" -print_final_stats=1 -timeout=20 \
+    -rss_limit_mb=4096 -artifact_prefix="$crashes" "$corpus" "$here/tests/fuzz/$t" >"$log" 2>&1)
   echo $? >"$log.rc"
 }
 export -f run_one
