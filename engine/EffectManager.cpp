@@ -650,13 +650,22 @@ bool EffectManager::addSegments(int32_t trackId, const std::vector<Segment>& seg
     for (const Segment& value : segments) {
         if (clips && !m_clipManager.clipById(value.id()))
             continue;
-        std::unique_ptr<Segment> segment(new Segment(clips ? Segment::Clip : Segment::Live));
-        segment->setSource(value.id());
-        segment->setOffset(value.offset());
-        segment->setDuration(value.duration());
-        // A segment the track refuses (its offset is taken) stays here and goes.
-        if (m_trackManager.addSegment(static_cast<uint32_t>(trackId), segment.get()) >= 0)
-            segment.release();
+        // Built without posting: a segment the track refuses (its offset is
+        // taken) stays here and goes, and must leave the show unmodified.
+        std::unique_ptr<Segment> segment(
+            new Segment(clips ? Segment::Clip : Segment::Live, value.id(), value.offset(), value.duration()));
+        if (m_trackManager.addSegment(static_cast<uint32_t>(trackId), segment.get()) < 0)
+            continue;
+        segment.release();
+        // What setting the fields of a new segment posts, now that it is in:
+        // one SegmentChanged per field that differs from a new segment's,
+        // with the identifier it had then.
+        const Segment fresh;
+        for (const bool changed : {value.id() != fresh.source(), value.offset() != fresh.offset(),
+                                   value.duration() != fresh.duration()}) {
+            if (changed)
+                post(NotificationManager::SegmentChanged, fresh.id());
+        }
     }
     return true;
 }

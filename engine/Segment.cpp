@@ -31,6 +31,11 @@ Segment::Segment(EnumMode mode)
 {
 }
 
+Segment::Segment(EnumMode mode, uint32_t source, uint32_t offset, uint32_t duration)
+    : m_mode(mode), m_id(Unset), m_track(Unset), m_source(source), m_offset(offset), m_duration(duration)
+{
+}
+
 Segment::~Segment() = default;
 
 QString Segment::modeName(EnumMode mode)

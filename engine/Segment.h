@@ -17,6 +17,9 @@ public:
 
     Segment();
     explicit Segment(EnumMode mode);
+    // Stores the fields directly, as loading does: posts nothing, so a
+    // segment can be built before a track has accepted it.
+    Segment(EnumMode mode, uint32_t source, uint32_t offset, uint32_t duration);
     Segment(const Segment&) = default;
     Segment& operator=(const Segment&) = default;
 

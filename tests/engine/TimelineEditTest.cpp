@@ -1,5 +1,6 @@
 // Editing the timeline: tracks and segments through the effect manager's
 // operations, what each posts, and the edits that must be refused whole.
+#include "ClipTestSupport.h"
 #include "EffectManagerFixture.h"
 
 namespace {
@@ -11,12 +12,12 @@ class TimelineEditTest : public EffectManagerTest
 protected:
     TrackManager& tracks() { return manager->trackManager(); }
 
+    // A segment value as an operation takes it, built without posting, so
+    // that what a test sees posted is the operation's own doing.
     Segment value(uint32_t id, uint32_t offset, uint32_t duration)
     {
-        Segment segment;
+        Segment segment(Segment::Clip, Unset, offset, duration);
         segment.setId(id);
-        segment.setOffset(offset);
-        segment.setDuration(duration);
         return segment;
     }
 
@@ -95,6 +96,9 @@ TEST_F(TimelineEditTest, EditsOntoATakenOffsetOrPastThirtyTwoBitsChangeNothing)
     addSegment(first, Segment::Live, PluginB, 1000, 1000);
     const uint32_t second = addTrack();
     addSegment(second, Segment::Live, PluginA, 0, 500);
+    Clip* clip = new Clip;
+    ClipText::fill(*clip, 100, {ClipText::plugin(0, PluginA)});
+    const uint32_t clipId = manager->clipManager().addClip(clip);
     flush();
     const QStringList before = layout();
     ASSERT_EQ(before, (QStringList{"duration 2000", "track 0 end 2000: 0:0+1000 1000:1+1000", "track 1 end 500: 0:2+500",
@@ -107,17 +111,13 @@ TEST_F(TimelineEditTest, EditsOntoATakenOffsetOrPastThirtyTwoBitsChangeNothing)
     } refused[] = {
         {"add onto a taken offset",
          [&] {
-             Segment stray(Segment::Live);
-             stray.setOffset(1000);
-             stray.setDuration(10);
+             Segment stray(Segment::Live, Unset, 1000, 10);
              // Refused, the segment stays with the caller (here, on the stack).
              return tracks().addSegment(first, &stray) >= 0;
          }},
         {"add with an end past 32 bits",
          [&] {
-             Segment stray(Segment::Live);
-             stray.setOffset(0xFFFFFF00u);
-             stray.setDuration(0x1000u);
+             Segment stray(Segment::Live, Unset, 0xFFFFFF00u, 0x1000u);
              return tracks().addSegment(first, &stray) >= 0;
          }},
         {"move within the track onto another segment", [&] { return manager->moveSegments(0, {value(0, 1000, 1000)}); }},
@@ -132,11 +132,21 @@ TEST_F(TimelineEditTest, EditsOntoATakenOffsetOrPastThirtyTwoBitsChangeNothing)
              manager->addEffectSegments(1, {value(PluginB, 0, 10)});
              return tracks().segments().size() != 3;
          }},
+        {"add a clip through the command onto a taken offset",
+         [&] {
+             manager->addClipSegments(0, {value(clipId, 1000, 10)});
+             return tracks().segments().size() != 3;
+         }},
     };
+    // A refused edit changes nothing a save would write: no segment is
+    // added, deleted or changed, and the show stays unmodified.
     for (const auto& row : refused) {
+        engine->notificationManager()->clearModified();
         EXPECT_FALSE(row.run()) << row.operation;
         EXPECT_EQ(layout(), before) << row.operation;
-        EXPECT_EQ(flush().count(11) + flush().count(12), 0u) << row.operation;
+        const Posted posted = flush();
+        EXPECT_EQ(posted.count(11) + posted.count(12) + posted.count(13), 0u) << row.operation;
+        EXPECT_FALSE(engine->notificationManager()->isModified()) << row.operation;
     }
 
     // Moves of a list may take each other's offsets: the whole list counts.
