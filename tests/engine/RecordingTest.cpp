@@ -171,6 +171,14 @@ TEST_F(RecordingTest, AnOverdubReplaysAnEffectNeverChosenOnTheStage)
     EXPECT_TRUE(replayed.contains(QStringLiteral("A setSlider 0 1 0.4"))) << replayed.join('\n').toStdString();
     manager->draw();
     EXPECT_EQ(only(takeLog(), QStringLiteral("draw")), QStringList{"A draw 0"});
+
+    // Two paints within one millisecond give a frame of 0 ms: it does not
+    // end the overdub, which runs to the clip's end.
+    frame(0);
+    EXPECT_TRUE(manager->clipManager().hasRecording());
+    frame(250);
+    frame(10);
+    EXPECT_FALSE(manager->clipManager().hasRecording());
 }
 
 TEST_F(RecordingTest, AShowOpenedDuringAnOverdubEndsItsReplay)

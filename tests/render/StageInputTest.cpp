@@ -198,6 +198,19 @@ TEST_F(StageInputTest, FirstFingerIsTouchZeroAndOthersNeverCollide)
     ASSERT_EQ(2u, single.size());
     EXPECT_EQ(0, single[1].id);
     EXPECT_EQ(GlimUtils::sTouch::Released, single[1].state);
+
+    // A double tap is two sequences: Pressed, Released, Pressed, Released,
+    // all as touch 0 (the mouse events Qt makes from them send nothing).
+    for (int tap = 0; tap < 2; ++tap) {
+        touch(QEvent::TouchBegin, {point(60 + tap, Qt::TouchPointPressed, a)});
+        touch(QEvent::TouchEnd, {point(60 + tap, Qt::TouchPointReleased, a)});
+    }
+    const std::vector<Touch> taps = touches();
+    ASSERT_EQ(4u, taps.size());
+    for (std::size_t i = 0; i < taps.size(); ++i) {
+        EXPECT_EQ(0, taps[i].id) << i;
+        EXPECT_EQ(i % 2 ? GlimUtils::sTouch::Released : GlimUtils::sTouch::Pressed, taps[i].state) << i;
+    }
 }
 
 TEST_F(StageInputTest, DroppedEffectsRunAndClipsArmARecording)
