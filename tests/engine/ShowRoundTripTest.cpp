@@ -313,6 +313,19 @@ TEST_F(ShowRoundTripTest, BrokenFilesLoseTheirBadRecordsOnly)
          [&](const QStringList& s) { return s == whole; }},
         {"not XML at all", [](QByteArray) { return QByteArray("\x89PNG\r\n\x1a\n not a show"); }, empty},
         {"an empty file", [](QByteArray) { return QByteArray(); }, empty},
+        {"nested 100,000 deep",
+         [](QByteArray b) {
+             return b.replace("<Tracks", QByteArray("<Fx>").repeated(100000) + "<Tracks");
+         },
+         empty},
+        {"nested one level past the bound",
+         [](QByteArray b) {
+             // Tracks > Track > Segments > Segment lie 5 deep under the root;
+             // 60 more levels around them make the deepest 65.
+             return b.replace("<Tracks", QByteArray("<Fx>").repeated(60) + "<Tracks")
+                 .replace("</Tracks>", "</Tracks>" + QByteArray("</Fx>").repeated(60));
+         },
+         empty},
     };
     for (const auto& c : cases) {
         const QByteArray bytes = c.broken(good);
