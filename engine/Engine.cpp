@@ -51,7 +51,9 @@ Engine::~Engine()
     // is shut down right after it.
     m_effectManager.clear();
     m_oscManager.clear();
-    m_sacnOutput.clearPatch();
+    // Clearing the patch would start the rig input's thread again, only for
+    // the member's own destruction to stop it.
+    m_sacnOutput.shutdown();
     m_notificationManager.shutdown();
     GlimUtils::destroyHueTable();
 }

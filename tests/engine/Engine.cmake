@@ -3,3 +3,6 @@
 luma_add_test(NAME engine_engine_test NETNS SOURCES EngineTest.cpp LIBS luma_engine)
 luma_add_script_test(NAME engine_program_starts GL NETNS
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/program_starts.sh $<TARGET_FILE:lumaTile> 6)
+# Counts the threads and sockets the engine's destruction starts; its own
+# binary, since it stands in front of pthread_create and socket.
+luma_add_test(NAME engine_exit_test NETNS SOURCES EngineExitTest.cpp LIBS luma_engine ${CMAKE_DL_LIBS})
