@@ -940,7 +940,7 @@ void EffectManager::playTracks(uint32_t from, uint32_t to, bool wrapped)
         } else if (segment->mode() == Segment::Live) {
             segment->player().advance(step);
             if (!track->current()) {
-                track->selectInstance(segment->source());
+                m_trackManager.selectInstance(track, segment->source());
                 if (EffectInstance* instance = track->current()) {
                     instance->active = true;
                     applyState(instance, &m_sliderManager, false, nullptr, nullptr);
@@ -1076,7 +1076,7 @@ void EffectManager::applyClipEvent(Track* track, const ClipEventFilter* filter, 
             return;
         }
         track->clearCurrent();
-        track->selectInstance(pluginIndex);
+        m_trackManager.selectInstance(track, pluginIndex);
         if (EffectInstance* selected = track->current())
             applyState(selected, &m_sliderManager, false, plugin, filter);
         return;
@@ -1103,7 +1103,21 @@ EffectInstance* EffectManager::createInstance(uint32_t pluginIndex)
     EffectInterface* effect = plugin ? plugin->effectInterface() : nullptr;
     if (!effect)
         return nullptr;
-    return new EffectInstance(pluginIndex, plugin, effect, effect->createData());
+    // An instance the plug-in could not make is no instance: the track or
+    // layer then has nothing to draw. Running out of memory here must not
+    // end the program and lose the show.
+    PluginBaseData* handle = nullptr;
+    try {
+        handle = effect->createData();
+    } catch (...) {
+        return nullptr;
+    }
+    if (!handle)
+        return nullptr;
+    EffectInstance* instance = new (std::nothrow) EffectInstance(pluginIndex, plugin, effect, handle);
+    if (!instance)
+        effect->destroyData(handle);
+    return instance;
 }
 
 void EffectManager::destroyInstance(EffectInstance* instance)

@@ -142,7 +142,8 @@ TEST_F(EffectManagerTest, FrameDrivesTimelineTracksThenLayersInOrder)
     selectOnAllLayers();
     const uint32_t track = addTrack();
     addSegment(track, Segment::Live, PluginB, 0, 1000);
-    EXPECT_EQ(takeLog(), QStringList{"B createData 2"});
+    // The track makes its instance when the segment first plays, not before.
+    EXPECT_TRUE(takeLog().isEmpty());
     manager->setPlayState(EffectManager::Playing);
     takeLog();
 
@@ -150,7 +151,8 @@ TEST_F(EffectManagerTest, FrameDrivesTimelineTracksThenLayersInOrder)
     const QStringList frame = takeLog();
     // The Live segment's instance starts with the master state, then updates.
     const float zeros[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    EXPECT_EQ(frame.mid(0, 9), setUpCalls("B", 2, zeros, Black, Black));
+    EXPECT_EQ(frame.mid(0, 1), QStringList{"B createData 2"});
+    EXPECT_EQ(frame.mid(1, 9), setUpCalls("B", 2, zeros, Black, Black));
     EXPECT_EQ(only(frame, "update"),
               (QStringList{"B update 2 16", "A update 0 16", "B update 0 16", "A update 1 16", "B update 1 16"}));
 
@@ -651,11 +653,13 @@ TEST_F(EffectManagerTest, PluginsGoOnlyAfterEveryInstanceWasGivenBack)
         EXPECT_EQ(manager->layer(i)->track().current(), nullptr);
         EXPECT_EQ(manager->layer(i)->effect(), PluginCount);
     }
-    // The timeline has fresh instances of the new libraries and plays on.
+    // The timeline makes fresh instances of the new libraries as it plays on.
     for (const auto& entry : manager->trackManager().tracks())
-        EXPECT_EQ(entry.second->instances().size(), 1u);
+        EXPECT_TRUE(entry.second->instances().empty());
     selectOnAllLayers();
     manager->update(16);
+    for (const auto& entry : manager->trackManager().tracks())
+        EXPECT_EQ(entry.second->instances().size(), 1u);
     manager->draw();
     const QStringList frame = takeLog();
     EXPECT_EQ(only(frame, "draw").size(), 6) << frame.join(QLatin1Char('\n')).toStdString();

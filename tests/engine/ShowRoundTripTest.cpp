@@ -209,6 +209,37 @@ TEST_F(ShowRoundTripTest, SaveNewOpenSaveGivesTheSameBytesAndTheSameShow)
     EXPECT_NE(state(), before);
 }
 
+// Memory at opening follows what plays: a track makes the instance of a
+// plug-in when one of its segments first plays it, not when it is loaded.
+TEST_F(ShowRoundTripTest, OpeningAShowMakesNoInstanceUntilItsSegmentsPlay)
+{
+    buildShow();
+    ASSERT_TRUE(engine->saveShow(path("show.xml")));
+    takeLog();
+    ASSERT_TRUE(engine->openShow(path("show.xml")));
+    EXPECT_EQ(only(takeLog(), "createData"), QStringList());
+    const TrackManager& tracks = manager->trackManager();
+    ASSERT_EQ(tracks.tracks().size(), 2u);
+    for (const auto& entry : tracks.tracks()) {
+        EXPECT_TRUE(entry.second->instances().empty());
+        EXPECT_EQ(entry.second->pluginUses().size(), 2u);
+    }
+
+    // The first track's clip starts with A; the second track plays nothing yet.
+    manager->setPlayState(EffectManager::Playing);
+    manager->update(16);
+    const QStringList first = only(takeLog(), "createData");
+    EXPECT_EQ(first.size(), 1);
+    EXPECT_TRUE(first.value(0).startsWith(QStringLiteral("A createData"))) << first.join(QLatin1Char(' ')).toStdString();
+    // By the end of the timeline each track has made an instance of each
+    // plug-in it plays, and no more.
+    for (int i = 0; i < 20; ++i)
+        manager->update(50);
+    for (const auto& entry : tracks.tracks())
+        EXPECT_EQ(entry.second->instances().size(), 2u);
+    EXPECT_EQ(only(takeLog(), "createData").size(), 3);
+}
+
 TEST_F(ShowRoundTripTest, ANewShowEmptiesClipsAndTracksAndKeepsTheStage)
 {
     buildShow();
