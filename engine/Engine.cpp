@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QSize>
 
+#include <new>
+
 Engine* Engine::s_instance = nullptr;
 
 void Engine::create()
@@ -75,6 +77,22 @@ bool Engine::pluginIndex(const QString& identifier, int& index)
 }
 
 bool Engine::loadShow(const QString& path)
+{
+    // A file can ask for more than the machine holds (a document, clips or
+    // segments beyond memory): that load fails like any broken file and
+    // leaves an empty show, rather than ending the program.
+    try {
+        return loadShowParts(path);
+    } catch (const std::bad_alloc&) {
+    }
+    try {
+        loadShowParts(QString());
+    } catch (const std::bad_alloc&) {
+    }
+    return false;
+}
+
+bool Engine::loadShowParts(const QString& path)
 {
     ShowFile file(this);
     file.reset();

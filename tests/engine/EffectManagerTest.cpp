@@ -173,6 +173,34 @@ TEST_F(EffectManagerTest, FrameDrivesTimelineTracksThenLayersInOrder)
     EXPECT_EQ(takeLog(), (QStringList{"B setSlider 2 2 0.5", "A setSlider 0 2 0.5"}));
 }
 
+// A plug-in that cannot make an instance returns null: the layer or track
+// that asked has nothing to draw, and the frames go on.
+TEST_F(EffectManagerTest, AnInstanceThePluginCannotMakeIsNothingToDraw)
+{
+    qputenv(PluginFolder::RecordingRefuseVariable, "1");
+    manager->setLayerEffect(1, PluginA);
+    EXPECT_EQ(manager->layer(1)->track().current(), nullptr);
+    const uint32_t track = addTrack();
+    addSegment(track, Segment::Live, PluginB, 0, 1000);
+    manager->setPlayState(EffectManager::Playing);
+    takeLog();
+
+    manager->update(16);
+    manager->draw();
+    manager->drawOverlay();
+    // Only the refusal reaches the plug-ins; nobody calls into a null instance.
+    EXPECT_EQ(takeLog(), QStringList{"B createData refused"});
+    EXPECT_TRUE(manager->trackManager().trackById(track)->instances().empty());
+
+    // With memory again, the playing segment makes its instance on a later frame.
+    qunsetenv(PluginFolder::RecordingRefuseVariable);
+    manager->update(16);
+    manager->draw();
+    const QStringList frame = takeLog();
+    EXPECT_EQ(frame.value(0), QStringLiteral("B createData 0"));
+    EXPECT_TRUE(frame.contains(QStringLiteral("B draw 0"))) << frame.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(EffectManagerTest, OperationsPostExactlyTheirNotifications)
 {
     uint16_t universe = 0;
