@@ -1075,8 +1075,9 @@ void EffectManager::applyClipEvent(Track* track, const ClipEventFilter* filter, 
             applyState(current, &m_sliderManager, true, plugin, filter);
             return;
         }
+        m_trackManager.makeInstance(track, pluginIndex);
         track->clearCurrent();
-        m_trackManager.selectInstance(track, pluginIndex);
+        track->selectInstance(pluginIndex);
         if (EffectInstance* selected = track->current())
             applyState(selected, &m_sliderManager, false, plugin, filter);
         return;

@@ -436,16 +436,23 @@ void TrackManager::refreshInstances()
         updateTrack(entry.second);
 }
 
+void TrackManager::makeInstance(Track* track, uint32_t pluginIndex)
+{
+    if (!track || !m_listener)
+        return;
+    const bool timeline = track->id() >= 0 && trackById(static_cast<uint32_t>(track->id())) == track;
+    Track::InstanceMap& instances = track->instances();
+    if (timeline && !instances.count(pluginIndex) && track->pluginUses().count(pluginIndex)) {
+        if (EffectInstance* instance = m_listener->createInstance(pluginIndex))
+            instances.emplace(pluginIndex, instance);
+    }
+}
+
 void TrackManager::selectInstance(Track* track, uint32_t pluginIndex)
 {
     if (!track)
         return;
-    const bool timeline = track->id() >= 0 && trackById(static_cast<uint32_t>(track->id())) == track;
-    Track::InstanceMap& instances = track->instances();
-    if (timeline && m_listener && !instances.count(pluginIndex) && track->pluginUses().count(pluginIndex)) {
-        if (EffectInstance* instance = m_listener->createInstance(pluginIndex))
-            instances.emplace(pluginIndex, instance);
-    }
+    makeInstance(track, pluginIndex);
     track->selectInstance(pluginIndex);
 }
 

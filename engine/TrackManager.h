@@ -59,10 +59,13 @@ public:
     // that made them go away; refreshInstances makes them again afterwards.
     void releaseInstances();
     void refreshInstances();
-    // Makes the track's current instance the one of that plug-in. A track of
-    // the timeline makes its instance here, when a segment first plays it,
-    // so that opening a show costs what plays rather than every plug-in of
-    // every track. Without memory for it the track plays nothing.
+    // A track of the timeline makes the instance of a plug-in one of its
+    // segments needs here, when a segment first plays it, so that opening a
+    // show costs what plays rather than every plug-in of every track.
+    // Without memory for it the track has none and plays nothing. Other
+    // tracks (the layers') are left as they are.
+    void makeInstance(Track* track, uint32_t pluginIndex);
+    // makeInstance, then the track's current instance is that plug-in's.
     void selectInstance(Track* track, uint32_t pluginIndex);
 
 protected:

@@ -209,6 +209,17 @@ TEST_F(ShowRoundTripTest, SaveNewOpenSaveGivesTheSameBytesAndTheSameShow)
     EXPECT_NE(state(), before);
 }
 
+TEST_F(ShowRoundTripTest, ANewShowEmptiesClipsAndTracksAndKeepsTheStage)
+{
+    buildShow();
+    ASSERT_TRUE(manager->setOscPort(9000));
+    const QStringList kept = state().mid(0, 3);
+    EXPECT_TRUE(engine->newShow());
+    EXPECT_FALSE(engine->notificationManager()->isModified());
+    EXPECT_EQ(state(), kept + QStringList{QStringLiteral("timeline 0 repeat 0")});
+    EXPECT_EQ(engine->oscManager()->port(), 0);
+}
+
 // Memory at opening follows what plays: a track makes the instance of a
 // plug-in when one of its segments first plays it, not when it is loaded.
 TEST_F(ShowRoundTripTest, OpeningAShowMakesNoInstanceUntilItsSegmentsPlay)
@@ -238,17 +249,6 @@ TEST_F(ShowRoundTripTest, OpeningAShowMakesNoInstanceUntilItsSegmentsPlay)
     for (const auto& entry : tracks.tracks())
         EXPECT_EQ(entry.second->instances().size(), 2u);
     EXPECT_EQ(only(takeLog(), "createData").size(), 3);
-}
-
-TEST_F(ShowRoundTripTest, ANewShowEmptiesClipsAndTracksAndKeepsTheStage)
-{
-    buildShow();
-    ASSERT_TRUE(manager->setOscPort(9000));
-    const QStringList kept = state().mid(0, 3);
-    EXPECT_TRUE(engine->newShow());
-    EXPECT_FALSE(engine->notificationManager()->isModified());
-    EXPECT_EQ(state(), kept + QStringList{QStringLiteral("timeline 0 repeat 0")});
-    EXPECT_EQ(engine->oscManager()->port(), 0);
 }
 
 TEST_F(ShowRoundTripTest, ALiveSegmentOfAMissingPluginIsLeftOutOfEverySave)
