@@ -945,7 +945,7 @@ void EffectManager::playTracks(uint32_t from, uint32_t to, bool wrapped)
         } else if (segment->mode() == Segment::Live) {
             segment->player().advance(step);
             if (!track->current()) {
-                track->selectInstance(segment->source());
+                m_trackManager.selectInstance(track, segment->source());
                 if (EffectInstance* instance = track->current()) {
                     instance->active = true;
                     applyState(instance, &m_sliderManager, false, nullptr, nullptr);
@@ -1080,6 +1080,7 @@ void EffectManager::applyClipEvent(Track* track, const ClipEventFilter* filter, 
             applyState(current, &m_sliderManager, true, plugin, filter);
             return;
         }
+        m_trackManager.makeInstance(track, pluginIndex);
         track->clearCurrent();
         // A layer keeps one instance per plug-in, made on first use: a replay
         // may be the first to use one (an overdub armed on a clip whose
@@ -1133,7 +1134,21 @@ EffectInstance* EffectManager::createInstance(uint32_t pluginIndex)
     EffectInterface* effect = plugin ? plugin->effectInterface() : nullptr;
     if (!effect)
         return nullptr;
-    return new EffectInstance(pluginIndex, plugin, effect, effect->createData());
+    // An instance the plug-in could not make is no instance: the track or
+    // layer then has nothing to draw. Running out of memory here must not
+    // end the program and lose the show.
+    PluginBaseData* handle = nullptr;
+    try {
+        handle = effect->createData();
+    } catch (...) {
+        return nullptr;
+    }
+    if (!handle)
+        return nullptr;
+    EffectInstance* instance = new (std::nothrow) EffectInstance(pluginIndex, plugin, effect, handle);
+    if (!instance)
+        effect->destroyData(handle);
+    return instance;
 }
 
 void EffectManager::destroyInstance(EffectInstance* instance)

@@ -9,6 +9,8 @@
 
 #include <QSize>
 
+#include <new>
+
 Engine* Engine::s_instance = nullptr;
 
 void Engine::create()
@@ -47,7 +49,9 @@ Engine::~Engine()
     // is shut down right after it.
     m_effectManager.clear();
     m_oscManager.clear();
-    m_sacnOutput.clearPatch();
+    // Clearing the patch would start the rig input's thread again, only for
+    // the member's own destruction to stop it.
+    m_sacnOutput.shutdown();
     m_notificationManager.shutdown();
     GlimUtils::destroyHueTable();
 }
@@ -69,6 +73,22 @@ bool Engine::pluginIndex(const QString& identifier, int& index)
 }
 
 bool Engine::loadShow(const QString& path)
+{
+    // A file can ask for more than the machine holds (a document, clips or
+    // segments beyond memory): that load fails like any broken file and
+    // leaves an empty show, rather than ending the program.
+    try {
+        return loadShowParts(path);
+    } catch (const std::bad_alloc&) {
+    }
+    try {
+        loadShowParts(QString());
+    } catch (const std::bad_alloc&) {
+    }
+    return false;
+}
+
+bool Engine::loadShowParts(const QString& path)
 {
     ShowFile file(this);
     file.reset();

@@ -55,6 +55,9 @@ private:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The load itself; may throw std::bad_alloc, which loadShow catches.
+    bool loadShowParts(const QString& path);
+
     static Engine* s_instance;
 
     // Declared in construction order; the members are destroyed in reverse.

@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <QTextStream>
+#include <QXmlStreamReader>
 
 #include "ShowWriter.h"
 
@@ -53,14 +54,48 @@ bool ShowFile::reset()
     return true;
 }
 
+namespace {
+
+// A show nests about six elements deep; the bound leaves room for more
+// without letting a file from elsewhere reach the document parser, which
+// recurses once per level (and so does tearing the document down).
+const int MaxElementDepth = 64;
+
+// Walks the bytes without recursion. A file the walk cannot read is refused
+// here too: it would not be a show, and the parser must never meet a depth
+// this walk did not see.
+bool nestedWithinBound(const QByteArray& bytes)
+{
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > MaxElementDepth)
+                return false;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return !reader.hasError();
+}
+
+} // namespace
+
 bool ShowFile::read(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const bool parsed = m_document.setContent(&file, false);
+    const QByteArray bytes = file.readAll();
     file.close();
-    if (!parsed)
+    if (!nestedWithinBound(bytes))
+        return false;
+    if (!m_document.setContent(bytes, false))
         return false;
     m_root = m_document.firstChildElement(QString::fromLatin1(RootTag));
     if (m_root.isNull())

@@ -37,6 +37,11 @@ public:
     virtual void setRepeat(bool repeat);
     virtual InstanceMap& instances();
 
+    // How many of the track's segments need each plug-in; kept by the track
+    // manager, which makes an instance only for a plug-in counted here.
+    typedef std::map<uint32_t, uint32_t> PluginUses;
+    PluginUses& pluginUses() { return m_pluginUses; }
+
 private:
     int32_t m_id;
     SegmentMap m_segments;
@@ -45,4 +50,5 @@ private:
     int32_t m_currentSegment;
     EffectInstance* m_current;
     InstanceMap m_instances;
+    PluginUses m_pluginUses;
 };

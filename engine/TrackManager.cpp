@@ -47,7 +47,7 @@ void leaveTrack(Track* track, uint32_t segmentId)
 
 } // namespace
 
-TrackManager::TrackManager() : m_duration(0), m_repeat(false), m_listener(nullptr) {}
+TrackManager::TrackManager() : m_duration(0), m_repeat(false), m_listener(nullptr), m_loading(false) {}
 
 TrackManager::~TrackManager()
 {
@@ -61,6 +61,8 @@ void TrackManager::clear()
         deleteTrack(entry.second);
     }
     m_tracks.clear();
+    m_segmentPlugins.clear();
+    m_ends.clear();
     m_duration = 0;
     setRepeat(false);
 }
@@ -97,6 +99,7 @@ void TrackManager::setRepeat(bool repeat)
 void TrackManager::setListener(EffectManagerClient* listener)
 {
     m_listener = listener;
+    refreshInstances();
 }
 
 Track* TrackManager::trackById(uint32_t id) const
@@ -116,6 +119,7 @@ int32_t TrackManager::newTrack()
     Track* track = new Track;
     const uint32_t id = m_tracks.add(track);
     track->setId(static_cast<int32_t>(id));
+    m_ends.insert(track->end());
     post(NotificationManager::TrackAdded, id);
     return static_cast<int32_t>(id);
 }
@@ -161,8 +165,13 @@ bool TrackManager::deleteTracks(const std::vector<uint32_t>& ids)
 
 void TrackManager::deleteTrack(Track* track)
 {
-    for (const auto& entry : track->segmentMap())
+    for (const auto& entry : track->segmentMap()) {
+        m_segmentPlugins.erase(entry.second);
         delete m_segments.remove(entry.second);
+    }
+    const auto end = m_ends.find(track->end());
+    if (end != m_ends.end())
+        m_ends.erase(end);
     if (m_listener) {
         track->clearCurrent();
         for (const auto& entry : track->instances())
@@ -187,8 +196,13 @@ int32_t TrackManager::addSegment(uint32_t trackId, Segment* segment)
     segment->setId(id);
     segment->setTrack(trackId);
     track->insertSegment(segment->offset(), id);
-    updateTrack(track);
-    updateDuration();
+    // A show being opened brings each track up to date once, after its
+    // last segment: per segment, a long track would load in quadratic time.
+    if (!m_loading) {
+        countSegment(track, segment, nullptr);
+        updateEnd(track);
+        updateDuration();
+    }
     post(NotificationManager::SegmentAdded, id);
     return static_cast<int32_t>(id);
 }
@@ -201,7 +215,9 @@ bool TrackManager::deleteSegments(const std::vector<uint32_t>& ids)
         Segment* segment = m_segments.remove(id);
         if (!segment)
             continue;
-        if (Track* track = trackById(segment->track())) {
+        Track* track = trackById(segment->track());
+        uncountSegment(track, id);
+        if (track) {
             leaveTrack(track, id);
             affected.insert(segment->track());
         }
@@ -210,8 +226,10 @@ bool TrackManager::deleteSegments(const std::vector<uint32_t>& ids)
         deleted = true;
     }
     for (const uint32_t trackId : affected) {
-        if (Track* track = trackById(trackId))
-            updateTrack(track);
+        if (Track* track = trackById(trackId)) {
+            updateEnd(track);
+            releaseUnneeded(track);
+        }
     }
     if (deleted)
         updateDuration();
@@ -264,9 +282,11 @@ bool TrackManager::moveSegments(int32_t trackId, const std::vector<Segment>& mov
     const uint32_t targetId = static_cast<uint32_t>(target->id());
 
     // Everything that changes place leaves its old entry first, so that
-    // segments of the list may take each other's offsets.
+    // segments of the list may take each other's offsets. Each moved
+    // segment is counted again where and as long as it ends up.
     for (const uint32_t id : order) {
         const Segment* segment = segmentById(id);
+        uncountSegment(trackById(segment->track()), id);
         const Segment* move = wanted[id];
         if (segment->track() != targetId || segment->offset() != move->offset()) {
             if (Track* from = trackById(segment->track()))
@@ -305,9 +325,16 @@ bool TrackManager::moveSegments(int32_t trackId, const std::vector<Segment>& mov
         post(NotificationManager::SegmentAdded, id);
         result = true;
     }
+    for (const uint32_t id : order) {
+        const Segment* segment = segmentById(id);
+        if (Track* track = trackById(segment->track()))
+            countSegment(track, segment, nullptr);
+    }
     for (const uint32_t affectedId : affected) {
-        if (Track* track = trackById(affectedId))
-            updateTrack(track);
+        if (Track* track = trackById(affectedId)) {
+            updateEnd(track);
+            releaseUnneeded(track);
+        }
     }
     if (!affected.empty())
         updateDuration();
@@ -326,10 +353,13 @@ bool TrackManager::setSegmentTiming(uint32_t segmentId, uint32_t offset, uint32_
         return false;
     if (offset != segment->offset() && track->segmentMap().count(offset))
         return false;
+    uncountSegment(track, segmentId);
     track->moveSegment(segmentId, segment->offset(), offset);
     segment->setOffset(offset);
     segment->setDuration(duration);
-    updateTrack(track);
+    countSegment(track, segment, nullptr);
+    updateEnd(track);
+    releaseUnneeded(track);
     updateDuration();
     return true;
 }
@@ -347,7 +377,9 @@ void TrackManager::removeSegmentsOfClips(const std::set<uint32_t>& clipIds)
         }
         for (const uint32_t id : doomed) {
             Segment* segment = m_segments.remove(id);
-            if (Track* track = trackById(segment->track())) {
+            Track* track = trackById(segment->track());
+            uncountSegment(track, id);
+            if (track) {
                 leaveTrack(track, id);
                 affected.insert(segment->track());
             }
@@ -356,8 +388,10 @@ void TrackManager::removeSegmentsOfClips(const std::set<uint32_t>& clipIds)
         }
     }
     for (const uint32_t trackId : affected) {
-        if (Track* track = trackById(trackId))
-            updateTrack(track);
+        if (Track* track = trackById(trackId)) {
+            updateEnd(track);
+            releaseUnneeded(track);
+        }
     }
     if (!affected.empty())
         updateDuration();
@@ -365,16 +399,21 @@ void TrackManager::removeSegmentsOfClips(const std::set<uint32_t>& clipIds)
 
 void TrackManager::refreshClips(const std::set<uint32_t>& clipIds)
 {
-    for (const auto& entry : m_tracks) {
-        Track* track = entry.second;
-        for (const auto& placed : track->segmentMap()) {
-            const Segment* segment = segmentById(placed.second);
-            if (segment && segment->mode() == Segment::Clip && clipIds.count(segment->source())) {
-                updateTrack(track);
-                break;
-            }
-        }
+    ClipPluginMemo memo;
+    std::set<Track*> affected;
+    for (const auto& entry : m_segments) {
+        const Segment* segment = entry.second;
+        if (segment->mode() != Segment::Clip || !clipIds.count(segment->source()))
+            continue;
+        Track* track = trackById(segment->track());
+        if (!track)
+            continue;
+        uncountSegment(track, entry.first);
+        countSegment(track, segment, &memo);
+        affected.insert(track);
     }
+    for (Track* track : affected)
+        releaseUnneeded(track);
 }
 
 void TrackManager::releaseInstances()
@@ -397,9 +436,88 @@ void TrackManager::refreshInstances()
         updateTrack(entry.second);
 }
 
+void TrackManager::makeInstance(Track* track, uint32_t pluginIndex)
+{
+    if (!track || !m_listener)
+        return;
+    const bool timeline = track->id() >= 0 && trackById(static_cast<uint32_t>(track->id())) == track;
+    Track::InstanceMap& instances = track->instances();
+    if (timeline && !instances.count(pluginIndex) && track->pluginUses().count(pluginIndex)) {
+        if (EffectInstance* instance = m_listener->createInstance(pluginIndex))
+            instances.emplace(pluginIndex, instance);
+    }
+}
+
+void TrackManager::selectInstance(Track* track, uint32_t pluginIndex)
+{
+    if (!track)
+        return;
+    makeInstance(track, pluginIndex);
+    track->selectInstance(pluginIndex);
+}
+
 // -------------------------------------------------------------------- upkeep
 
 void TrackManager::updateTrack(Track* track)
+{
+    ClipPluginMemo memo;
+    rebuildTrack(track, &memo);
+}
+
+void TrackManager::rebuildTrack(Track* track, ClipPluginMemo* memo)
+{
+    for (const auto& entry : track->segmentMap())
+        m_segmentPlugins.erase(entry.second);
+    track->pluginUses().clear();
+    for (const auto& entry : track->segmentMap()) {
+        if (const Segment* segment = segmentById(entry.second))
+            countSegment(track, segment, memo);
+    }
+    updateEnd(track);
+    releaseUnneeded(track);
+}
+
+void TrackManager::countSegment(Track* track, const Segment* segment, ClipPluginMemo* memo)
+{
+    std::vector<uint32_t> plugins;
+    if (m_listener && segment->mode() == Segment::Clip) {
+        const std::pair<uint32_t, uint32_t> key(segment->source(), segment->duration());
+        const ClipPluginMemo::const_iterator known = memo ? memo->find(key) : ClipPluginMemo::const_iterator();
+        if (memo && known != memo->cend()) {
+            plugins = known->second;
+        } else {
+            std::set<uint32_t> found;
+            m_listener->collectClipPlugins(segment->source(), segment->duration(), found);
+            plugins.assign(found.begin(), found.end());
+            if (memo)
+                memo->emplace(key, plugins);
+        }
+    } else if (m_listener && segment->mode() == Segment::Live) {
+        plugins.push_back(segment->source());
+    }
+    Track::PluginUses& uses = track->pluginUses();
+    for (const uint32_t plugin : plugins)
+        ++uses[plugin];
+    m_segmentPlugins[segment->id()] = std::move(plugins);
+}
+
+void TrackManager::uncountSegment(Track* track, uint32_t segmentId)
+{
+    const auto counted = m_segmentPlugins.find(segmentId);
+    if (counted == m_segmentPlugins.end())
+        return;
+    if (track) {
+        Track::PluginUses& uses = track->pluginUses();
+        for (const uint32_t plugin : counted->second) {
+            const auto use = uses.find(plugin);
+            if (use != uses.end() && --use->second == 0)
+                uses.erase(use);
+        }
+    }
+    m_segmentPlugins.erase(counted);
+}
+
+void TrackManager::updateEnd(Track* track)
 {
     const Track::SegmentMap& map = track->segmentMap();
     uint32_t end = 0;
@@ -407,15 +525,23 @@ void TrackManager::updateTrack(Track* track)
         if (const Segment* last = segmentById(map.rbegin()->second))
             end = last->end();
     }
+    if (end == track->end())
+        return;
+    const auto old = m_ends.find(track->end());
+    if (old != m_ends.end())
+        m_ends.erase(old);
+    m_ends.insert(end);
     track->setEnd(end);
+}
+
+void TrackManager::releaseUnneeded(Track* track)
+{
     if (!m_listener)
         return;
-
-    std::set<uint32_t> needed;
-    neededPlugins(track, needed);
+    const Track::PluginUses& uses = track->pluginUses();
     Track::InstanceMap& instances = track->instances();
     for (auto it = instances.begin(); it != instances.end();) {
-        if (needed.count(it->first)) {
+        if (uses.count(it->first)) {
             ++it;
             continue;
         }
@@ -423,12 +549,6 @@ void TrackManager::updateTrack(Track* track)
             track->clearCurrent();
         m_listener->destroyInstance(it->second);
         it = instances.erase(it);
-    }
-    for (const uint32_t plugin : needed) {
-        if (instances.count(plugin))
-            continue;
-        if (EffectInstance* instance = m_listener->createInstance(plugin))
-            instances.emplace(plugin, instance);
     }
 }
 
@@ -450,12 +570,7 @@ void TrackManager::neededPlugins(Track* track, std::set<uint32_t>& plugins)
 
 void TrackManager::updateDuration()
 {
-    uint32_t duration = 0;
-    for (const auto& entry : m_tracks) {
-        if (entry.second->end() > duration)
-            duration = entry.second->end();
-    }
-    m_duration = duration;
+    m_duration = m_ends.empty() ? 0 : *m_ends.rbegin();
 }
 
 // ----------------------------------------------------------------- show file
@@ -512,6 +627,15 @@ bool TrackManager::save(ShowFile* file, QDomElement& root)
 bool TrackManager::load(ShowFile* file, const QDomElement& root)
 {
     clear();
+    // Set for the whole load, and unset however it ends.
+    struct Loading
+    {
+        explicit Loading(bool& flag) : flag(flag) { flag = true; }
+        ~Loading() { flag = false; }
+        bool& flag;
+    } loading(m_loading);
+    // The plug-ins of a clip up to a length, worked out once per load.
+    ClipPluginMemo memo;
     bool result = true;
     bool repeatRead = false;
     for (QDomElement tracks = root.firstChildElement(TracksTag); !tracks.isNull();
@@ -549,8 +673,11 @@ bool TrackManager::load(ShowFile* file, const QDomElement& root)
             if (!whole) {
                 deleteTracks({uint32_t(trackId)});
                 result = false;
+            } else {
+                rebuildTrack(track, &memo);
             }
         }
     }
+    updateDuration();
     return result;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "IdRegistry.h"
@@ -56,6 +59,14 @@ public:
     // that made them go away; refreshInstances makes them again afterwards.
     void releaseInstances();
     void refreshInstances();
+    // A track of the timeline makes the instance of a plug-in one of its
+    // segments needs here, when a segment first plays it, so that opening a
+    // show costs what plays rather than every plug-in of every track.
+    // Without memory for it the track has none and plays nothing. Other
+    // tracks (the layers') are left as they are.
+    void makeInstance(Track* track, uint32_t pluginIndex);
+    // makeInstance, then the track's current instance is that plug-in's.
+    void selectInstance(Track* track, uint32_t pluginIndex);
 
 protected:
     virtual void deleteTrack(Track* track);
@@ -64,9 +75,28 @@ protected:
     virtual void updateDuration();
 
 private:
+    typedef std::map<std::pair<uint32_t, uint32_t>, std::vector<uint32_t>> ClipPluginMemo;
+
+    // The upkeep of one segment: what it needs enters or leaves its track's
+    // plug-in counts, at a cost that follows that segment alone.
+    void countSegment(Track* track, const Segment* segment, ClipPluginMemo* memo);
+    // Counts every segment of the track again.
+    void rebuildTrack(Track* track, ClipPluginMemo* memo);
+    void uncountSegment(Track* track, uint32_t segmentId);
+    void updateEnd(Track* track);
+    // Destroys the instances no segment of the track needs any more.
+    void releaseUnneeded(Track* track);
+
     IdRegistry<Track> m_tracks;
     IdRegistry<Segment> m_segments;
     uint32_t m_duration;
     bool m_repeat;
     EffectManagerClient* m_listener;
+    // What each segment counted in its track's plug-ins, by segment id.
+    std::unordered_map<uint32_t, std::vector<uint32_t>> m_segmentPlugins;
+    // Every track's end, so the timeline's length follows one track's change.
+    std::multiset<uint32_t> m_ends;
+    // While a show loads, a track is brought up to date once, after its
+    // last segment.
+    bool m_loading;
 };

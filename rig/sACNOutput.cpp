@@ -61,6 +61,11 @@ void sACNOutput::clearPatch()
         startThread();
 }
 
+void sACNOutput::shutdown()
+{
+    dropPatch();
+}
+
 bool sACNOutput::flushRigInput()
 {
     return m_rigInput.flush();

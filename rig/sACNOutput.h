@@ -35,6 +35,9 @@ public:
     // Removes the patch.  A configured rig input keeps running on a new
     // thread.
     virtual void clearPatch();
+    // Stops the output and removes the patch for good: unlike clearPatch, a
+    // configured rig input is not started again (the engine is going away).
+    virtual void shutdown();
     virtual bool flushRigInput();
     virtual bool isVideoOutputEnabled() const;
     virtual void setVideoOutputEnabled(bool enabled);

@@ -23,7 +23,13 @@ unsigned int EffectDispatcher::libraryTexture()
 
 PluginBaseData* EffectDispatcher::createData()
 {
-    return newInstance();
+    // Nothing thrown in here may reach the host: an instance without the
+    // memory for its pools is no instance, and the host draws nothing for it.
+    try {
+        return newInstance();
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 void EffectDispatcher::destroyData(PluginBaseData* data)

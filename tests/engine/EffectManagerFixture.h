@@ -138,6 +138,7 @@ protected:
     {
         Engine::destroy();
         qunsetenv(PluginFolder::RecordingLogVariable);
+        qunsetenv(PluginFolder::RecordingRefuseVariable);
     }
 
     void install(const char* library, const char* name)

@@ -142,7 +142,8 @@ TEST_F(EffectManagerTest, FrameDrivesTimelineTracksThenLayersInOrder)
     selectOnAllLayers();
     const uint32_t track = addTrack();
     addSegment(track, Segment::Live, PluginB, 0, 1000);
-    EXPECT_EQ(takeLog(), QStringList{"B createData 2"});
+    // The track makes its instance when the segment first plays, not before.
+    EXPECT_TRUE(takeLog().isEmpty());
     manager->setPlayState(EffectManager::Playing);
     takeLog();
 
@@ -150,7 +151,8 @@ TEST_F(EffectManagerTest, FrameDrivesTimelineTracksThenLayersInOrder)
     const QStringList frame = takeLog();
     // The Live segment's instance starts with the master state, then updates.
     const float zeros[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    EXPECT_EQ(frame.mid(0, 9), setUpCalls("B", 2, zeros, Black, Black));
+    EXPECT_EQ(frame.mid(0, 1), QStringList{"B createData 2"});
+    EXPECT_EQ(frame.mid(1, 9), setUpCalls("B", 2, zeros, Black, Black));
     EXPECT_EQ(only(frame, "update"),
               (QStringList{"B update 2 16", "A update 0 16", "B update 0 16", "A update 1 16", "B update 1 16"}));
 
@@ -169,6 +171,34 @@ TEST_F(EffectManagerTest, FrameDrivesTimelineTracksThenLayersInOrder)
     // The playing Live instance follows the stage's live input; layer 1 does not.
     manager->setSlider(SliderSize, 0.5f);
     EXPECT_EQ(takeLog(), (QStringList{"B setSlider 2 2 0.5", "A setSlider 0 2 0.5"}));
+}
+
+// A plug-in that cannot make an instance returns null: the layer or track
+// that asked has nothing to draw, and the frames go on.
+TEST_F(EffectManagerTest, AnInstanceThePluginCannotMakeIsNothingToDraw)
+{
+    qputenv(PluginFolder::RecordingRefuseVariable, "1");
+    manager->setLayerEffect(1, PluginA);
+    EXPECT_EQ(manager->layer(1)->track().current(), nullptr);
+    const uint32_t track = addTrack();
+    addSegment(track, Segment::Live, PluginB, 0, 1000);
+    manager->setPlayState(EffectManager::Playing);
+    takeLog();
+
+    manager->update(16);
+    manager->draw();
+    manager->drawOverlay();
+    // Only the refusal reaches the plug-ins; nobody calls into a null instance.
+    EXPECT_EQ(takeLog(), QStringList{"B createData refused"});
+    EXPECT_TRUE(manager->trackManager().trackById(track)->instances().empty());
+
+    // With memory again, the playing segment makes its instance on a later frame.
+    qunsetenv(PluginFolder::RecordingRefuseVariable);
+    manager->update(16);
+    manager->draw();
+    const QStringList frame = takeLog();
+    EXPECT_EQ(frame.value(0), QStringLiteral("B createData 0"));
+    EXPECT_TRUE(frame.contains(QStringLiteral("B draw 0"))) << frame.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(EffectManagerTest, OperationsPostExactlyTheirNotifications)
@@ -650,11 +680,13 @@ TEST_F(EffectManagerTest, PluginsGoOnlyAfterEveryInstanceWasGivenBack)
         EXPECT_EQ(manager->layer(i)->track().current(), nullptr);
         EXPECT_EQ(manager->layer(i)->effect(), PluginCount);
     }
-    // The timeline has fresh instances of the new libraries and plays on.
+    // The timeline makes fresh instances of the new libraries as it plays on.
     for (const auto& entry : manager->trackManager().tracks())
-        EXPECT_EQ(entry.second->instances().size(), 1u);
+        EXPECT_TRUE(entry.second->instances().empty());
     selectOnAllLayers();
     manager->update(16);
+    for (const auto& entry : manager->trackManager().tracks())
+        EXPECT_EQ(entry.second->instances().size(), 1u);
     manager->draw();
     const QStringList frame = takeLog();
     EXPECT_EQ(only(frame, "draw").size(), 6) << frame.join(QLatin1Char('\n')).toStdString();

@@ -14,6 +14,9 @@ namespace PluginFolder {
 
 // The recording library appends one line per call to the file this names.
 constexpr const char* RecordingLogVariable = "LUMA_RECORDING_LOG";
+// While this is set, the recording library refuses every instance (createData
+// returns null), as a library without memory for one does.
+constexpr const char* RecordingRefuseVariable = "LUMA_RECORDING_REFUSE";
 
 // Copies `library` into `dir` as `fileName`.
 inline ::testing::AssertionResult install(const char* library, const QDir& dir, const QString& fileName)

@@ -138,8 +138,14 @@ TEST_F(RecordingTest, AnOverdubReplaysTheClipMergesAtItsEndAndTracksFollow)
                            "100 touch 1 Pressed 0.5 0.5", "110 plugin 1 [0.5 0.9 0.75 0] 0 0",
                            "150 touch 1 Moved 0.25 0.25", "150 start ff010203", "200 end ff040506",
                            "200 touch 1 Released 0.25 0.25"}));
-    // The clip now also plays B: the track that holds it has an instance of it.
-    EXPECT_EQ(manager->trackManager().trackById(track)->instances().count(PluginB), 1u);
+    // The clip now also plays B: the track that holds it needs an instance of
+    // it, made when the track plays that far.
+    Track* holder = manager->trackManager().trackById(track);
+    EXPECT_EQ(holder->pluginUses().count(PluginB), 1u);
+    manager->setPlayState(EffectManager::Playing);
+    manager->update(0);
+    manager->update(150);
+    EXPECT_EQ(holder->instances().count(PluginB), 1u);
 }
 
 TEST_F(RecordingTest, AnOverdubReplaysAnEffectNeverChosenOnTheStage)

@@ -29,6 +29,21 @@ bool writeAll(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// A root holding `levels` elements, each inside the one before: the deepest
+// lies levels + 1 deep. Left open when `closed` is false, as a file cut short.
+QByteArray nested(int levels, bool closed)
+{
+    QByteArray bytes("<lumaTile Version=\"1.0.0.0\">");
+    for (int i = 0; i < levels; ++i)
+        bytes += "<Clips>";
+    if (closed) {
+        for (int i = 0; i < levels; ++i)
+            bytes += "</Clips>";
+        bytes += "</lumaTile>";
+    }
+    return bytes;
+}
+
 class ShowFileTest : public ::testing::Test
 {
 protected:
@@ -161,6 +176,11 @@ TEST_F(ShowFileTest, WhatIsNotAShowReadsAsNothing)
                     "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">"
                     "<!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\"><!ENTITY i \"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\">]>"
                     "<l>&i;</l>")},
+        // The document parser recurses once per level: these must be turned
+        // away before it sees them.
+        {"nested 100,000 deep, never closed", nested(100000, false)},
+        {"nested 100,000 deep and closed", nested(100000, true)},
+        {"65 levels deep", nested(64, true)},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(writeAll(path("in.xml"), c.bytes));
@@ -170,6 +190,14 @@ TEST_F(ShowFileTest, WhatIsNotAShowReadsAsNothing)
     }
     ShowFile missing(nullptr);
     EXPECT_FALSE(missing.read(path("absent.xml")));
+}
+
+TEST_F(ShowFileTest, NestingUpToSixtyFourLevelsReads)
+{
+    ASSERT_TRUE(writeAll(path("deep.xml"), nested(63, true)));
+    ShowFile file(nullptr);
+    EXPECT_TRUE(file.read(path("deep.xml")));
+    EXPECT_EQ(file.version().toString(), QStringLiteral("1.0.0.0"));
 }
 
 TEST_F(ShowFileTest, FailedSavesLeaveThePreviousFileWhole)

@@ -321,6 +321,37 @@ TEST_F(ShowRoundTripTest, ANewShowEmptiesClipsAndTracksAndKeepsTheStage)
     EXPECT_EQ(engine->oscManager()->port(), 0);
 }
 
+// Memory at opening follows what plays: a track makes the instance of a
+// plug-in when one of its segments first plays it, not when it is loaded.
+TEST_F(ShowRoundTripTest, OpeningAShowMakesNoInstanceUntilItsSegmentsPlay)
+{
+    buildShow();
+    ASSERT_TRUE(engine->saveShow(path("show.xml")));
+    takeLog();
+    ASSERT_TRUE(engine->openShow(path("show.xml")));
+    EXPECT_EQ(only(takeLog(), "createData"), QStringList());
+    const TrackManager& tracks = manager->trackManager();
+    ASSERT_EQ(tracks.tracks().size(), 2u);
+    for (const auto& entry : tracks.tracks()) {
+        EXPECT_TRUE(entry.second->instances().empty());
+        EXPECT_EQ(entry.second->pluginUses().size(), 2u);
+    }
+
+    // The first track's clip starts with A; the second track plays nothing yet.
+    manager->setPlayState(EffectManager::Playing);
+    manager->update(16);
+    const QStringList first = only(takeLog(), "createData");
+    EXPECT_EQ(first.size(), 1);
+    EXPECT_TRUE(first.value(0).startsWith(QStringLiteral("A createData"))) << first.join(QLatin1Char(' ')).toStdString();
+    // By the end of the timeline each track has made an instance of each
+    // plug-in it plays, and no more.
+    for (int i = 0; i < 20; ++i)
+        manager->update(50);
+    for (const auto& entry : tracks.tracks())
+        EXPECT_EQ(entry.second->instances().size(), 2u);
+    EXPECT_EQ(only(takeLog(), "createData").size(), 3);
+}
+
 TEST_F(ShowRoundTripTest, ALiveSegmentOfAMissingPluginIsLeftOutOfEverySave)
 {
     const uint32_t track = addTrack();
@@ -414,6 +445,19 @@ TEST_F(ShowRoundTripTest, BrokenFilesLoseTheirBadRecordsOnly)
          [&](const QStringList& s) { return s == whole; }},
         {"not XML at all", [](QByteArray) { return QByteArray("\x89PNG\r\n\x1a\n not a show"); }, empty},
         {"an empty file", [](QByteArray) { return QByteArray(); }, empty},
+        {"nested 100,000 deep",
+         [](QByteArray b) {
+             return b.replace("<Tracks", QByteArray("<Fx>").repeated(100000) + "<Tracks");
+         },
+         empty},
+        {"nested one level past the bound",
+         [](QByteArray b) {
+             // Tracks > Track > Segments > Segment lie 5 deep under the root;
+             // 60 more levels around them make the deepest 65.
+             return b.replace("<Tracks", QByteArray("<Fx>").repeated(60) + "<Tracks")
+                 .replace("</Tracks>", "</Tracks>" + QByteArray("</Fx>").repeated(60));
+         },
+         empty},
     };
     for (const auto& c : cases) {
         const QByteArray bytes = c.broken(good);

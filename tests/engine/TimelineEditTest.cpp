@@ -163,7 +163,15 @@ TEST_F(TimelineEditTest, TrackEndsFollowTheLastSegmentAndInstancesFollowSegments
     // The end is that of the segment with the greatest offset.
     EXPECT_EQ(tracks().trackById(track)->end(), 2000u);
     EXPECT_EQ(tracks().duration(), 2000u);
-    EXPECT_EQ(takeLog(), (QStringList{"A createData 0", "B createData 0"}));
+    // A segment's instance is made when it first plays.
+    EXPECT_TRUE(takeLog().isEmpty());
+    manager->setPlayState(EffectManager::Playing);
+    manager->update(16);
+    EXPECT_EQ(only(takeLog(), "createData"), QStringList{"A createData 0"});
+    manager->update(1000);
+    EXPECT_EQ(only(takeLog(), "createData"), QStringList{"B createData 0"});
+    manager->setPlayState(EffectManager::Paused);
+    takeLog();
 
     // A move that keeps the last segment's offset and only lengthens it
     // carries the track's end and the timeline with it.
@@ -177,11 +185,14 @@ TEST_F(TimelineEditTest, TrackEndsFollowTheLastSegmentAndInstancesFollowSegments
     EXPECT_EQ(tracks().duration(), 2000u);
     EXPECT_TRUE(takeLog().isEmpty());
 
-    // Moving B to a new track makes its instance there and drops it here.
+    // Moving B to a new track drops its instance here; the new track makes
+    // its own when it plays B.
     flush();
     EXPECT_TRUE(manager->moveSegments(-1, {value(1, 300, 100)}));
     EXPECT_EQ(flush().at(6), std::vector<uint32_t>{1});
-    EXPECT_EQ(takeLog(), (QStringList{"B destroyData 0", "B createData 1"}));
+    EXPECT_EQ(takeLog(), (QStringList{"B destroyData 0"}));
+    EXPECT_EQ(tracks().trackById(1)->pluginUses().count(PluginB), 1u);
+    EXPECT_TRUE(tracks().trackById(1)->instances().empty());
     EXPECT_EQ(tracks().trackById(track)->end(), 5000u);
     EXPECT_EQ(tracks().trackById(1)->end(), 400u);
 
@@ -192,7 +203,58 @@ TEST_F(TimelineEditTest, TrackEndsFollowTheLastSegmentAndInstancesFollowSegments
     EXPECT_EQ(deleted.count(12), 0u);
     EXPECT_EQ(tracks().duration(), 0u);
     EXPECT_EQ(tracks().segments().size(), 0u);
-    EXPECT_EQ(takeLog(), (QStringList{"A destroyData 0", "B destroyData 1"}));
+    EXPECT_EQ(takeLog(), (QStringList{"A destroyData 0"}));
+}
+
+// Each track counts the plug-ins its segments need as every edit goes: a
+// clip segment needs the plug-ins of the clip's effect events up to its
+// length, a live segment its own. Instances exist only for what is counted.
+TEST_F(TimelineEditTest, PluginNeedsFollowEveryEdit)
+{
+    Clip* clip = new Clip;
+    const float sliders[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    clip->addEvent(new ClipPluginEvent(0, PluginA, sliders, GlimUtils::sARGB(), GlimUtils::sARGB()));
+    clip->addEvent(new ClipPluginEvent(500, PluginB, sliders, GlimUtils::sARGB(), GlimUtils::sARGB()));
+    clip->setDuration(1000);
+    const uint32_t clipId = manager->clipManager().addClip(clip);
+
+    // Every track as "track: plug-in x segments ...", then the timeline's length.
+    const auto needs = [&] {
+        QStringList lines;
+        for (const auto& entry : tracks().tracks()) {
+            QString line = QStringLiteral("%1:").arg(entry.first);
+            for (const auto& use : entry.second->pluginUses())
+                line += QStringLiteral(" %1x%2").arg(use.first).arg(use.second);
+            lines << line;
+        }
+        lines << QStringLiteral("duration %1").arg(tracks().duration());
+        return lines;
+    };
+
+    const uint32_t first = addTrack();
+    const struct
+    {
+        const char* edit;
+        std::function<void()> run;
+        QStringList expected;
+    } steps[] = {
+        {"a clip segment shorter than the clip's second effect",
+         [&] { addSegment(first, Segment::Clip, clipId, 0, 300); }, {"0: 0x1", "duration 300"}},
+        {"lengthened past it", [&] { ASSERT_TRUE(tracks().setSegmentTiming(0, 0, 600)); },
+         {"0: 0x1 1x1", "duration 600"}},
+        {"a live segment of B", [&] { addSegment(first, Segment::Live, PluginB, 2000, 100); },
+         {"0: 0x1 1x2", "duration 2100"}},
+        {"the clip segment moved to a new track",
+         [&] { ASSERT_TRUE(manager->moveSegments(-1, {value(0, 50, 600)})); },
+         {"0: 1x1", "1: 0x1 1x1", "duration 2100"}},
+        {"the live segment deleted", [&] { ASSERT_TRUE(tracks().deleteSegments({1})); },
+         {"0:", "1: 0x1 1x1", "duration 650"}},
+        {"the clip deleted", [&] { tracks().removeSegmentsOfClips({clipId}); }, {"0:", "1:", "duration 0"}},
+    };
+    for (const auto& step : steps) {
+        step.run();
+        EXPECT_EQ(needs(), step.expected) << step.edit;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <new>
 #include <vector>
 
 #include "EffectDispatcher.h"
@@ -50,6 +51,15 @@ class TestDispatcher : public EffectDispatcher
     Q_OBJECT
 protected:
     PluginBaseData* newInstance() override { return new SpyData(WorldScale); }
+    QString textureFileName() const override { return QStringLiteral("Fire.png"); }
+};
+
+// Runs out of memory while its instance is built, as a particle pool can.
+class StarvedDispatcher : public EffectDispatcher
+{
+    Q_OBJECT
+protected:
+    PluginBaseData* newInstance() override { throw std::bad_alloc(); }
     QString textureFileName() const override { return QStringLiteral("Fire.png"); }
 };
 
@@ -157,6 +167,18 @@ TEST_F(EffectDispatcherTest, EveryOperationReachesTheInstanceWithItsArguments)
     const int before = SpyData::destroyed;
     dispatcher.destroyData(data);
     EXPECT_EQ(SpyData::destroyed, before + 1);
+}
+
+TEST_F(EffectDispatcherTest, AnInstanceWithoutMemoryIsNullAndNothingReachesTheHost)
+{
+    StarvedDispatcher dispatcher;
+    PluginBaseData* data = nullptr;
+    EXPECT_NO_THROW(data = dispatcher.createData());
+    EXPECT_EQ(data, nullptr);
+    // The host may go on calling with what it got.
+    dispatcher.update(data, 16);
+    dispatcher.draw(data);
+    dispatcher.destroyData(data);
 }
 
 TEST_F(EffectDispatcherTest, ANullHandleIsIgnored)

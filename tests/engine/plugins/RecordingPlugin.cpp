@@ -20,6 +20,8 @@
 namespace {
 
 const char* const LogVariable = "LUMA_RECORDING_LOG";
+// While set, every instance asked for is refused.
+const char* const RefuseVariable = "LUMA_RECORDING_REFUSE";
 const char* const TextureFileName = "Texture.png";
 constexpr unsigned int GlTexture2D = 0x0DE1;
 constexpr int GlRgba = 0x1908;
@@ -70,6 +72,11 @@ class RecordingPlugin : public QObject, public EffectInterface
 public:
     PluginBaseData* createData() override
     {
+        // Stands for a library that could not get the memory for an instance.
+        if (std::getenv(RefuseVariable)) {
+            record("createData refused");
+            return nullptr;
+        }
         Instance* instance = new Instance{nextSerial++};
         record("createData %d", instance->serial);
         return reinterpret_cast<PluginBaseData*>(instance);
