@@ -136,7 +136,12 @@ TEST_F(TimelineEditTest, EditsOntoATakenOffsetOrPastThirtyTwoBitsChangeNothing)
     for (const auto& row : refused) {
         EXPECT_FALSE(row.run()) << row.operation;
         EXPECT_EQ(layout(), before) << row.operation;
-        EXPECT_EQ(flush().count(11) + flush().count(12), 0u) << row.operation;
+        // A refused edit neither adds nor deletes a segment (SegmentAdded 11,
+        // SegmentDeleted 12); the values built in the rows post SegmentChanged
+        // from their own setters, so that code says nothing here.
+        const Posted posted = flush();
+        for (const uint16_t code : {11, 12})
+            EXPECT_EQ(posted.count(code), 0u) << row.operation << ": code " << code;
     }
 
     // Moves of a list may take each other's offsets: the whole list counts.
