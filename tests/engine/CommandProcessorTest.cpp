@@ -343,6 +343,14 @@ std::vector<Case> acceptedCases()
     };
 }
 
+// A SetFx message of neutral values with one of them changed.
+CommandMessage* fxWith(const std::function<void(FxSettings&)>& change)
+{
+    FxSettings fx;
+    change(fx);
+    return CM::createSetFx(fx);
+}
+
 std::vector<Case> refusedCases()
 {
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -392,6 +400,22 @@ std::vector<Case> refusedCases()
         {"Touch not a number", [] { return CM::createTouch(GlimUtils::sTouch(0, 0, kNaN, 0)); }, "", false},
         {"LayerTouch infinite", [=] { return CM::createLayerTouch(infiniteTouch); }, "", false},
         {"SetFx not a number", [=] { return CM::createSetFx(nanFx); }, "", false},
+        // Every field of SetFx is checked, each one alone.
+        {"SetFx blur not a number", [] { return fxWith([](FxSettings& fx) { fx.blur = kNaN; }); }, "", false},
+        {"SetFx contrast infinite", [] { return fxWith([](FxSettings& fx) { fx.contrast = kInfinity; }); }, "",
+         false},
+        {"SetFx brightness minus infinite",
+         [] { return fxWith([](FxSettings& fx) { fx.brightness = -kInfinity; }); }, "", false},
+        {"SetFx translate x not a number",
+         [] { return fxWith([](FxSettings& fx) { fx.transform.translate.x = kNaN; }); }, "", false},
+        {"SetFx translate y infinite",
+         [] { return fxWith([](FxSettings& fx) { fx.transform.translate.y = kInfinity; }); }, "", false},
+        {"SetFx scale x minus infinite",
+         [] { return fxWith([](FxSettings& fx) { fx.transform.scale.x = -kInfinity; }); }, "", false},
+        {"SetFx scale y not a number",
+         [] { return fxWith([](FxSettings& fx) { fx.transform.scale.y = kNaN; }); }, "", false},
+        {"SetFx rotate infinite",
+         [] { return fxWith([](FxSettings& fx) { fx.transform.rotate = kInfinity; }); }, "", false},
         {"SetTimelineScale not a number", [] { return CM::createSetTimelineScale(kNaN); }, "", false},
     };
 }

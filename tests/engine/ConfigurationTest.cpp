@@ -213,7 +213,6 @@ TEST_F(ConfigurationTest, EveryGetterGivesItsDefaultWhileNothingIsStored)
 TEST_F(ConfigurationTest, EmptyStoreIsWrittenBackWholeAtStart)
 {
     const std::vector<KeyCase> keys = everyKey();
-    ASSERT_EQ(keys.size(), 40u);
     {
         auto config = started();
         for (const KeyCase& k : keys) {
@@ -231,6 +230,8 @@ TEST_F(ConfigurationTest, EmptyStoreIsWrittenBackWholeAtStart)
     for (const QString& key : storedKeys())
         actual.insert(key.toStdString());
     EXPECT_EQ(actual, expected);
+    // The program's store holds its 40 keys, no more.
+    EXPECT_EQ(storedKeys().size(), 40);
 }
 
 TEST_F(ConfigurationTest, WriteBackKeepsStoredValuesAndReachesTheFile)

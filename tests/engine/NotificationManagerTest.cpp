@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -136,9 +137,10 @@ TEST_F(NotificationManagerTest, ModifiedFlagIsSetByExactlyTheShowChangingCodes)
     EXPECT_FALSE(manager.isModified());
     for (std::uint16_t code = 0; code <= NotificationManager::OffscreenSizeChanged; ++code) {
         SCOPED_TRACE(code);
-        const bool marks = (code >= NotificationManager::ClipAdded
-                            && code <= NotificationManager::SegmentChanged)
-            || code == NotificationManager::PatchChanged;
+        // Clips (3-5), tracks (6-9), repeat (10), segments (11-13) and the
+        // patch (19) are saved in a show; nothing else marks it.
+        const std::set<std::uint16_t> showChanging = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 19};
+        const bool marks = showChanging.count(code) == 1;
         manager.clearModified();
         manager.post(code);
         EXPECT_EQ(marks, manager.isModified());

@@ -144,8 +144,11 @@ TEST_F(TimelineEditTest, EditsOntoATakenOffsetOrPastThirtyTwoBitsChangeNothing)
         engine->notificationManager()->clearModified();
         EXPECT_FALSE(row.run()) << row.operation;
         EXPECT_EQ(layout(), before) << row.operation;
+        // A refused edit neither adds, deletes nor changes a segment
+        // (SegmentAdded 11, SegmentDeleted 12, SegmentChanged 13).
         const Posted posted = flush();
-        EXPECT_EQ(posted.count(11) + posted.count(12) + posted.count(13), 0u) << row.operation;
+        for (const uint16_t code : {11, 12, 13})
+            EXPECT_EQ(posted.count(code), 0u) << row.operation << ": code " << code;
         EXPECT_FALSE(engine->notificationManager()->isModified()) << row.operation;
     }
 

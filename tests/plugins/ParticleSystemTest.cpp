@@ -10,18 +10,6 @@ namespace {
 
 using PluginMath::sColor;
 
-// Draws of the shared generator in the order the emitter takes them.
-class Draws
-{
-public:
-    explicit Draws(unsigned seed) { std::srand(seed); }
-    float next(float a, float b)
-    {
-        const int r = std::rand() & PluginMath::RandomMax;
-        return a + (b - a) * (r / 32767.0f);
-    }
-};
-
 // Remembers the order particles leave the pool in.
 class CountingEmitter : public Emitter2D
 {
@@ -274,36 +262,33 @@ TEST(Emitter2D, InitialValuesFollowTheDrawOrder)
     const sColor a(255, 255, 0, 0), b(255, 0, 0, 255), c(0, 10, 20, 30), d(100, 110, 120, 130);
     emitter.setColorRange(a, b, c, d);
 
-    Draws draws(2024);
-    const float dx = draws.next(-4, 4);
-    const float dy = draws.next(-1, 1);
-    const float dirX = draws.next(-1, 1);
-    const float dirY = draws.next(0.5f, 1);
-    const float speed = draws.next(10, 60);
-    const float lifetime = draws.next(0.5f, 1.5f);
-    const float size0 = draws.next(16, 20);
-    const float size1 = draws.next(0, 1);
-    const float rot0 = draws.next(-90, 90);
-    const float rot1 = draws.next(0, 45);
-    const float t0 = draws.next(0, 1);
-    const float t1 = draws.next(0, 1);
-
+    // Seeded with 2024 the C library's generator (glibc) draws, in its low
+    // 15 bits: 3891 26235 9896 29148 9009 11228 2742 15018 29819 12097 25714
+    // 21452. The emitter takes them in this order, each u = r / 32767 giving
+    // lerp(min, max, u):
+    //   position  10 + lerp(-4, 4, u0), -20 + lerp(-1, 1, u1)
+    //   velocity  (lerp(-1, 1, u2), lerp(0.5, 1, u3)) normalised x lerp(10, 60, u4)
+    //   lifetime  lerp(0.5, 1.5, u5); sizes lerp(16, 20, u6), lerp(0, 1, u7)
+    //   rotations lerp(-90, 90, u8), lerp(0, 45, u9)
+    //   colours   blend(a, b, u10), blend(c, d, u11), each byte truncate(.. + 0.5)
+    std::srand(2024);
+    ASSERT_EQ(std::rand() & 0x7FFF, 3891);
     std::srand(2024);
     emitter.emit();
     const Particle2D* p = emitter.activeParticles().front();
-    EXPECT_FLOAT_EQ(p->body().position.x(), 10 + dx);
-    EXPECT_FLOAT_EQ(p->body().position.y(), -20 + dy);
-    const QVector2D velocity = QVector2D(dirX, dirY).normalized() * speed;
-    EXPECT_NEAR(p->body().velocity.x(), velocity.x(), 1e-4f);
-    EXPECT_NEAR(p->body().velocity.y(), velocity.y(), 1e-4f);
+    EXPECT_NEAR(p->body().position.x(), 6.949980f, 1e-4f);
+    EXPECT_NEAR(p->body().position.y(), -19.398694f, 1e-4f);
+    EXPECT_NEAR(p->body().velocity.x(), -9.179304f, 1e-4f);
+    EXPECT_NEAR(p->body().velocity.y(), 21.901218f, 1e-4f);
     EXPECT_FLOAT_EQ(p->life().elapsed, 0.0f);
-    EXPECT_FLOAT_EQ(p->life().lifetime, lifetime);
-    EXPECT_FLOAT_EQ(p->sizeTween().start, size0);
-    EXPECT_FLOAT_EQ(p->sizeTween().end, size1);
-    EXPECT_FLOAT_EQ(p->rotationTween().start, rot0);
-    EXPECT_FLOAT_EQ(p->rotationTween().end, rot1);
-    EXPECT_EQ(p->colorTween().start, PluginMath::blend(a, b, t0));
-    EXPECT_EQ(p->colorTween().end, PluginMath::blend(c, d, t1));
+    EXPECT_NEAR(p->life().lifetime, 0.842662f, 1e-5f);
+    EXPECT_NEAR(p->sizeTween().start, 16.334727f, 1e-4f);
+    EXPECT_NEAR(p->sizeTween().end, 0.458327f, 1e-5f);
+    EXPECT_NEAR(p->rotationTween().start, 73.805658f, 1e-4f);
+    EXPECT_NEAR(p->rotationTween().end, 16.613208f, 1e-4f);
+    // t 0.784753 and 0.654683.
+    EXPECT_EQ(p->colorTween().start, sColor(255, 55, 0, 200));
+    EXPECT_EQ(p->colorTween().end, sColor(65, 75, 85, 95));
     EXPECT_EQ(p->colorTween().current, sColor());
 }
 

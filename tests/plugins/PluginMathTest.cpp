@@ -87,14 +87,16 @@ TEST(PluginMath, RandomStaysInTheDesignRangeWhateverRandMaxIs)
 
 TEST(PluginMath, RandomIsOneDrawOfTheSharedGenerator)
 {
+    // Seeded with 1234, the C library's generator (glibc) draws 8718 and then
+    // 31363 in its low 15 bits.
     std::srand(1234);
-    const int r1 = std::rand() & PluginMath::RandomMax;
-    const int r2 = std::rand() & PluginMath::RandomMax;
+    ASSERT_EQ(std::rand() & 0x7FFF, 8718);
+    ASSERT_EQ(std::rand() & 0x7FFF, 31363);
     std::srand(1234);
-    EXPECT_FLOAT_EQ(PluginMath::random(10.0f, 20.0f), 10.0f + 10.0f * (r1 / 32767.0f));
-    const float t = r2 / 32767.0f;
-    const sColor c = PluginMath::randomColor(sColor(0, 0, 0, 0), sColor(200, 100, 50, 0));
-    EXPECT_EQ(c, PluginMath::blend(sColor(0, 0, 0, 0), sColor(200, 100, 50, 0), t));
+    // 10 + 10 x 8718 / 32767
+    EXPECT_NEAR(PluginMath::random(10.0f, 20.0f), 12.660604f, 1e-5f);
+    // t = 31363 / 32767 = 0.957152: each byte truncate(t x c + 0.5).
+    EXPECT_EQ(PluginMath::randomColor(sColor(0, 0, 0, 0), sColor(200, 100, 50, 0)), sColor(191, 96, 48, 0));
 }
 
 TEST(PluginMath, NormalizedKeepsZeroAndTinyDirections)

@@ -96,18 +96,39 @@ TEST(RopeSystem, NoTimeOrNoTimeScaleMovesNothing)
     }
 }
 
-TEST(RopeSystem, AStepOfDaysFinishes)
+TEST(RopeSystem, AStepOfDaysCountsWholeMillisecondsUpToTheSubStepBound)
 {
     // The host hands an effect the whole time it skips (entering a long
-    // timeline segment far past its start). Past 2^28 ms a sub-step is below
-    // the spacing of floats there, so a float count of what is left would
-    // never shrink.
-    const int days = (1 << 28) + 32;
-    // Without points each sub-step costs next to nothing, so the test stays
-    // quick; it fails by not finishing.
-    RopeSystem rope(0, 0);
-    rope.step(days);
-    SUCCEED();
+    // timeline segment far past its start), so a step may be days long. Past
+    // 2^28 ms a sub-step is below the spacing of floats, so a float count of
+    // what is left would never shrink; counted in whole milliseconds the step
+    // ends, after at most 2000 sub-steps of 10 ms.
+    //
+    // One falling point counts the sub-steps: with gravity -100 each 10 ms
+    // sub-step adds exactly -1 to its velocity (force -1 at mass 0.01,
+    // inverse mass 100, dt 0.01 s) and a 5 ms one adds -0.5.
+    struct Case
+    {
+        int ms;
+        float velocity;
+    };
+    const Case cases[] = {
+        {1005, -100.5f},        // 100 whole sub-steps and the 5 ms left
+        {19995, -1999.5f},      // just below the bound: the 5 ms left still run
+        {20000, -2000.0f},      // exactly the bound
+        {20007, -2000.0f},      // the bound drops what is left
+        {(1 << 24) + 1, -2000.0f}, // not a float: 2^24 + 1 ms
+        {(1 << 28) + 32, -2000.0f},
+        {std::numeric_limits<int>::max(), -2000.0f},
+    };
+    for (const Case& c : cases) {
+        RopeSystem rope(1, 0);
+        rope.setAirDrag(0.0f);
+        rope.setGravity(QVector2D(0, -100));
+        rope.step(c.ms);
+        EXPECT_NEAR(rope.point(0)->velocity.y(), c.velocity, 1e-3f) << c.ms << " ms";
+        EXPECT_FLOAT_EQ(rope.point(0)->velocity.x(), 0.0f) << c.ms << " ms";
+    }
 }
 
 TEST(RopeSystem, AStepOfYearsRunsABoundedNumberOfSubStepsAndComesToRest)

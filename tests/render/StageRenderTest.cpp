@@ -296,11 +296,13 @@ TEST(StageLimits, RenderSideStaysWithinWhatTheDriverCanHoldAndDraw)
 
 TEST(StageFxValues, BlurUniformAndContrastFactor)
 {
+    // The uniform is 1 - sqrt(blur / 2 + 1/2), with blur below -1 taken as -1.
     const struct
     {
         float blur;
         float uniform;
-    } blurs[] = {{0.5f, 1.0f - std::sqrt(0.75f)}, {-1.0f, 1.0f}, {-3.0f, 1.0f}, {0.9999f, 1.0f - std::sqrt(0.99995f)}};
+    } blurs[] = {{1.0f, 0.0f},         {0.9999f, 2.50003e-5f}, {0.5f, 0.1339746f},
+                 {0.0f, 0.2928932f},   {-1.0f, 1.0f},          {-3.0f, 1.0f}};
     for (const auto& b : blurs) {
         SCOPED_TRACE(b.blur);
         const float u = TouchPad::blurUniform(b.blur);
@@ -309,7 +311,10 @@ TEST(StageFxValues, BlurUniformAndContrastFactor)
     }
     EXPECT_FLOAT_EQ(0.0f, TouchPadOutput::contrastFactor(-1.0f));
     EXPECT_FLOAT_EQ(0.5f, TouchPadOutput::contrastFactor(-0.5f));
-    EXPECT_NEAR(std::tan(0.9999f * 0.7853982f), TouchPadOutput::contrastFactor(0.0f), 1e-6f);
+    // From 0 up the factor is tan((contrast + 0.9999) x pi/4): just below 1
+    // at 0, and steep towards 1.
+    EXPECT_NEAR(0.999843f, TouchPadOutput::contrastFactor(0.0f), 1e-5f);
+    EXPECT_NEAR(2.41368f, TouchPadOutput::contrastFactor(0.5f), 1e-4f);
 }
 
 TEST_F(StageFxTest, FirstFrameAfterAResizeFeedsBackBlackNotOldMemory)

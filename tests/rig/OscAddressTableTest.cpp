@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <set>
 
 using namespace osctest;
@@ -94,33 +95,72 @@ std::vector<Row> documentedTable()
     return rows;
 }
 
-// One argument of each accepted OSC type, with what it reads as.
+// One argument of each accepted OSC type with, per kind of address, what the
+// engine must receive for it, written out by hand from the conversions: an
+// integer address reads i, a float address reads x (as printed below), and
+//   FX blur        x                   contrast, brightness  -1 + 2x
+//   FX scale       0.9 + 0.2x          FX translate          -0.01 + 0.02x
+//   FX rotate      -2 + 4x             (not limited; a value that is not
+//                                       finite is refused: nothing is sent)
+//   slider         x limited to 0..1   colour byte           x limited, x 255, rounded
+//   hue            x limited, x 360, rounded, at full saturation and value
+//   playback mode  the low byte of i: 0 pause, 1 repeat and play, 2 play once
+//   offset         i seconds, limited to 0..2^32-1 ms; effect: plug-in i - 1
+//   colour         i as RGBA; touch mode: 1 press, 2 press and release.
+// The arguments: i 2, f 0.75, h 2^32+3, d -0.5, c 'A' (65), r 0x11223344,
+// m 0x00904060, t 5.2^32+2 (its low word 2 as an integer), T, F, N, and I
+// (the largest integer, the largest float). As floats h, r and t round to
+// 2^32, 287454016 and 21474836480. In single precision the width of the
+// scale range, 1.1 - 0.9, is 0.20000005: 2^32 maps to 8.58994e+08.
 struct Argument
 {
     char tag;
     std::function<void(osc::OutboundPacketStream&)> put;
-    int32_t asInteger;
-    float asFloat;
+    std::vector<std::string> playbackMode;
+    const char* seekMs;
+    const char* effect;
+    const char* colorInteger; // ARGB
+    int touches;              // touch/mode: 0 nothing, 1 press, 2 press and release
+    const char* unit;         // x as printed: FX blur, touch points
+    const char* signedUnit;   // contrast, brightness; null when refused
+    const char* scale;
+    const char* translate;
+    const char* rotate;       // null when refused
+    const char* slider;
+    const char* byte;         // two hex digits
+    const char* hueColor;     // RGB at full saturation and value
 };
 
 std::vector<Argument> arguments()
 {
     const int64_t wide = 0x100000003ll;
     const uint64_t time = 0x0000000500000002ull;
+    const std::vector<std::string> none, pause{"pause"}, loop{"repeat 1", "play"}, once{"repeat 0", "play"};
     return {
-        {'i', [](auto& s) { s << osc::int32(2); }, 2, 2.0f},
-        {'f', [](auto& s) { s << 0.75f; }, 1, 0.75f},
-        {'h', [=](auto& s) { s << osc::int64(wide); }, 3, float(wide)},
-        {'d', [](auto& s) { s << -0.5; }, -1, -0.5f},
-        {'c', [](auto& s) { s << 'A'; }, 65, 65.0f},
-        {'r', [](auto& s) { s << osc::RgbaColor(0x11223344u); }, 0x11223344, float(0x11223344u)},
-        {'m', [](auto& s) { s << osc::MidiMessage(0x00904060u); }, 0x00904060, float(0x00904060u)},
-        {'t', [=](auto& s) { s << osc::TimeTag(time); }, 2, float(time)},
-        {'T', [](auto& s) { s << true; }, 1, 1.0f},
-        {'F', [](auto& s) { s << false; }, 0, 0.0f},
-        {'N', [](auto& s) { s << osc::OscNil; }, 0, 0.0f},
-        {'I', [](auto& s) { s << osc::Infinitum; }, std::numeric_limits<int32_t>::max(),
-         std::numeric_limits<float>::max()},
+        {'i', [](auto& s) { s << osc::int32(2); }, once, "2000", "1", "02000000", 2,
+         "2", "3", "1.3", "0.03", "6", "1", "ff", "ff0000"},
+        {'f', [](auto& s) { s << 0.75f; }, loop, "1000", "0", "01000000", 1,
+         "0.75", "0.5", "1.05", "0.005", "1", "0.75", "bf", "8000ff"},
+        {'h', [=](auto& s) { s << osc::int64(wide); }, none, "3000", "2", "03000000", 0,
+         "4.29497e+09", "8.58993e+09", "8.58994e+08", "8.58993e+07", "1.71799e+10", "1", "ff", "ff0000"},
+        {'d', [](auto& s) { s << -0.5; }, none, "0", "4294967294", "ffffffff", 0,
+         "-0.5", "-2", "0.8", "-0.02", "-4", "0", "00", "ff0000"},
+        {'c', [](auto& s) { s << 'A'; }, none, "65000", "64", "41000000", 0,
+         "65", "129", "13.9", "1.29", "258", "1", "ff", "ff0000"},
+        {'r', [](auto& s) { s << osc::RgbaColor(0x11223344u); }, none, "4294967295", "287454019", "44112233", 0,
+         "2.87454e+08", "5.74908e+08", "5.74908e+07", "5.74908e+06", "1.14982e+09", "1", "ff", "ff0000"},
+        {'m', [](auto& s) { s << osc::MidiMessage(0x00904060u); }, none, "4294967295", "9453663", "60009040", 0,
+         "9.45366e+06", "1.89073e+07", "1.89073e+06", "189073", "3.78147e+07", "1", "ff", "ff0000"},
+        {'t', [=](auto& s) { s << osc::TimeTag(time); }, once, "2000", "1", "02000000", 2,
+         "2.14748e+10", "4.29497e+10", "4.29497e+09", "4.29497e+08", "8.58993e+10", "1", "ff", "ff0000"},
+        {'T', [](auto& s) { s << true; }, loop, "1000", "0", "01000000", 1,
+         "1", "1", "1.1", "0.01", "2", "1", "ff", "ff0000"},
+        {'F', [](auto& s) { s << false; }, pause, "0", "4294967295", "00000000", 0,
+         "0", "-1", "0.9", "-0.01", "-2", "0", "00", "ff0000"},
+        {'N', [](auto& s) { s << osc::OscNil; }, pause, "0", "4294967295", "00000000", 0,
+         "0", "-1", "0.9", "-0.01", "-2", "0", "00", "ff0000"},
+        {'I', [](auto& s) { s << osc::Infinitum; }, none, "4294967295", "2147483646", "ff7fffff", 0,
+         "3.40282e+38", nullptr, "6.80565e+37", "6.80565e+36", nullptr, "1", "ff", "ff0000"},
     };
 }
 
@@ -129,94 +169,69 @@ std::vector<Argument> arguments()
 const GlimUtils::sARGB kBaseColor(0x80, 0xFF, 0x00, 0x00);
 constexpr float kSecondCoordinate = 0.5f;
 
-uint8_t unitByte(float x)
+// The FX line with every field at its neutral value ("0 0 0 0 0 1 1 0": blur,
+// contrast, brightness, translate x and y, scale x and y, rotate) but one.
+std::vector<std::string> fxLine(int field, const char* value)
 {
-    return uint8_t(std::min(1.0f, std::max(0.0f, x)) * 255.0f + 0.5f);
-}
-
-std::string fxLine(FxSettings fx)
-{
-    return line("fx", fx.blur, fx.contrast, fx.brightness, fx.transform.translate.x, fx.transform.translate.y,
-                fx.transform.scale.x, fx.transform.scale.y, fx.transform.rotate);
+    if (!value)
+        return {};
+    std::string fields[] = {"0", "0", "0", "0", "0", "1", "1", "0"};
+    // The point addresses carry y = 0.5, the middle of the range: scale 1, translate 0.
+    const int position[] = {0, 1, 2, 5, 5, 6, 3, 3, 4, 7};
+    fields[position[field]] = value;
+    std::string out = "fx";
+    for (const std::string& f : fields)
+        out += " " + f;
+    return {out};
 }
 
 std::vector<std::string> expected(const Row& row, const Argument& a)
 {
-    const int32_t i = a.asInteger;
-    const float f = a.asFloat;
-    const char* colorCommand = row.colorEnd == 0 ? "startColor" : "endColor";
-    const auto hsv = [&](int h, uint8_t s, uint8_t v) {
-        GlimUtils::sRGB rgb;
-        GlimUtils::hsvToRgb(h, s, v, rgb);
-        return line(colorCommand, row.layer, hexColor(GlimUtils::sARGB(kBaseColor.alpha, rgb.red, rgb.green, rgb.blue)));
-    };
+    const std::string color = std::string(row.colorEnd == 0 ? "startColor " : "endColor ") + std::to_string(row.layer) + " ";
+    const std::string touch = "touch " + std::to_string(row.layer) + " ";
     switch (row.kind) {
-    case PlaybackMode:
-        switch (int8_t(uint32_t(i) & 0xFF)) {
-        case 0: return {"pause"};
-        case 1: return {"repeat 1", "play"};
-        case 2: return {"repeat 0", "play"};
-        default: return {};
-        }
-    case PlaybackOffset: {
-        const int64_t ms = std::min<int64_t>(std::max<int64_t>(int64_t(i) * 1000, 0), 0xFFFFFFFFll);
-        return {line("seek", uint32_t(ms))};
-    }
-    case Fx: {
-        FxSettings fx;
-        const float y = kSecondCoordinate;
+    case PlaybackMode: return a.playbackMode;
+    case PlaybackOffset: return {std::string("seek ") + a.seekMs};
+    case Fx:
         switch (row.index) {
-        case Blur: fx.blur = GlimUtils::lerp(0, 1, f); break;
-        case Contrast: fx.contrast = GlimUtils::lerp(-1, 1, f); break;
-        case Brightness: fx.brightness = GlimUtils::lerp(-1, 1, f); break;
+        case Blur: return fxLine(row.index, a.unit);
+        case Contrast:
+        case Brightness: return fxLine(row.index, a.signedUnit);
         case Scale:
-            fx.transform.scale.x = GlimUtils::lerp(0.9f, 1.1f, f);
-            fx.transform.scale.y = GlimUtils::lerp(0.9f, 1.1f, y);
-            break;
-        case ScaleX: fx.transform.scale.x = GlimUtils::lerp(0.9f, 1.1f, f); break;
-        case ScaleY: fx.transform.scale.y = GlimUtils::lerp(0.9f, 1.1f, f); break;
+        case ScaleX:
+        case ScaleY: return fxLine(row.index, a.scale);
         case Translate:
-            fx.transform.translate.x = GlimUtils::lerp(-0.01f, 0.01f, f);
-            fx.transform.translate.y = GlimUtils::lerp(-0.01f, 0.01f, y);
-            break;
-        case TranslateX: fx.transform.translate.x = GlimUtils::lerp(-0.01f, 0.01f, f); break;
-        case TranslateY: fx.transform.translate.y = GlimUtils::lerp(-0.01f, 0.01f, f); break;
-        case Rotate: fx.transform.rotate = GlimUtils::lerp(-2, 2, f); break;
+        case TranslateX:
+        case TranslateY: return fxLine(row.index, a.translate);
+        case Rotate: return fxLine(row.index, a.rotate);
         }
-        // The largest float mapped onto a range of width 2 or 4 overflows;
-        // the command processor refuses FX values that are not finite.
-        const float values[] = {fx.blur, fx.contrast, fx.brightness, fx.transform.scale.x, fx.transform.scale.y,
-                                fx.transform.translate.x, fx.transform.translate.y, fx.transform.rotate};
-        for (float v : values)
-            if (!std::isfinite(v))
-                return {};
-        return {fxLine(fx)};
-    }
-    case Slider: return {line("slider", row.layer, row.index, std::min(1.0f, std::max(0.0f, f)))};
-    case ColorInteger: {
-        const uint32_t v = uint32_t(i);
-        return {line(colorCommand, row.layer, hexColor(GlimUtils::sARGB(uint8_t(v), uint8_t(v >> 24),
-                                                                        uint8_t(v >> 16), uint8_t(v >> 8))))};
-    }
-    case ColorComponent: {
-        GlimUtils::sARGB c = kBaseColor;
-        uint8_t* parts[] = {&c.red, &c.green, &c.blue, &c.alpha};
-        *parts[row.index] = unitByte(f);
-        return {line(colorCommand, row.layer, hexColor(c))};
-    }
-    case ColorHue: return {hsv(int(std::min(1.0f, std::max(0.0f, f)) * 360.0f + 0.5f), 255, 255)};
-    case ColorSaturation: return {hsv(0, unitByte(f), 255)};
-    case ColorValue: return {hsv(0, 255, unitByte(f))};
-    case Effect: return {line("effect", row.layer, uint32_t(i) - 1u)};
-    case TouchMode:
-        if (i == 1)
-            return {line("touch", row.layer, "press", 0, 0.0f, 0.0f)};
-        if (i == 2)
-            return {line("touch", row.layer, "press", 0, 0.0f, 0.0f), line("touch", row.layer, "release", 0, 0.0f, 0.0f)};
         return {};
-    case TouchPoint: return {line("touch", row.layer, "move", 0, f, kSecondCoordinate)};
-    case TouchPointX: return {line("touch", row.layer, "move", 0, f, 0.0f)};
-    case TouchPointY: return {line("touch", row.layer, "move", 0, 0.0f, f)};
+    case Slider: return {"slider " + std::to_string(row.layer) + " " + std::to_string(row.index) + " " + a.slider};
+    case ColorInteger: return {color + a.colorInteger};
+    case ColorComponent: {
+        // From half-transparent red, 80 ff 00 00 as ARGB.
+        std::string argb = "80ff0000";
+        const int at[] = {2, 4, 6, 0}; // r, g, b, a
+        argb.replace(at[row.index], 2, a.byte);
+        return {color + argb};
+    }
+    case ColorHue: return {color + "80" + a.hueColor};
+    case ColorSaturation: {
+        // Red at saturation s: the other two components are 255 - s.
+        const std::map<std::string, std::string> rgb = {{"ff", "ff0000"}, {"bf", "ff4040"}, {"00", "ffffff"}};
+        return {color + "80" + rgb.at(a.byte)};
+    }
+    case ColorValue: return {color + "80" + a.byte + "0000"};
+    case Effect: return {"effect " + std::to_string(row.layer) + " " + a.effect};
+    case TouchMode:
+        if (a.touches == 1)
+            return {touch + "press 0 0 0"};
+        if (a.touches == 2)
+            return {touch + "press 0 0 0", touch + "release 0 0 0"};
+        return {};
+    case TouchPoint: return {touch + "move 0 " + a.unit + " 0.5"};
+    case TouchPointX: return {touch + "move 0 " + a.unit + " 0"};
+    case TouchPointY: return {touch + "move 0 0 " + a.unit};
     }
     return {};
 }
@@ -242,9 +257,11 @@ protected:
 
 TEST(OscAddressMap, HoldsExactlyTheDocumentedAddresses)
 {
-    const auto rows = documentedTable();
-    ASSERT_EQ(112u, rows.size());
+    // The program answers exactly 112 addresses: 12 global ones and 25 for
+    // each of the four layers, each of them one of the rows below.
     const OSCInterface::AddressMap& map = OSCInterface::addressMap();
+    EXPECT_EQ(map.size(), 112u);
+    const auto rows = documentedTable();
     std::set<std::string> documented;
     for (const Row& row : rows) {
         documented.insert(row.address);
@@ -253,12 +270,12 @@ TEST(OscAddressMap, HoldsExactlyTheDocumentedAddresses)
         EXPECT_EQ(row.layer, found->second.layer) << row.address;
         EXPECT_EQ(row.address, found->second.address);
     }
+    EXPECT_EQ(documented.size(), rows.size()) << "an address listed twice";
     EXPECT_EQ(documented.size(), map.size());
 }
 
 TEST_F(OscAddressTableTest, EveryAddressWithEveryArgumentTypeGivesTheDocumentedCommands)
 {
-    int cases = 0;
     for (const Row& row : documentedTable()) {
         for (const Argument& a : arguments()) {
             startCase();
@@ -276,10 +293,8 @@ TEST_F(OscAddressTableTest, EveryAddressWithEveryArgumentTypeGivesTheDocumentedC
             p.stream() << osc::EndMessage;
             receive(p.bytes());
             EXPECT_EQ(expected(row, a), flush()) << row.address << " with an argument of type " << a.tag;
-            ++cases;
         }
     }
-    EXPECT_EQ(112 * 12, cases);
 }
 
 TEST_F(OscAddressTableTest, UnsupportedArgumentsAndWrongCountsAreIgnored)

@@ -130,6 +130,34 @@ TEST_F(OscInputTest, FxStartsFromTheEngineAndIsNotLimited)
     EXPECT_FLOAT_EQ(2.0f, engine->effectManager()->fx().transform.rotate);
 }
 
+TEST_F(OscInputTest, TwoValueAddressesNoticeAChangeOfYAlone)
+{
+    const struct
+    {
+        const char* address;
+        std::string first;  // after (0.25, 0)
+        std::string second; // after (0.25, 1): only y changed
+    } cases[] = {
+        {"/layer/1/touch/point", "touch 0 move 0 0.25 0", "touch 0 move 0 0.25 1"},
+        {"/fx/scale", "fx 0 0 0 0 0 0.95 0.9 0", "fx 0 0 0 0 0 0.95 1.1 0"},
+        {"/fx/translate", "fx 0 0 0 -0.005 -0.01 1 1 0", "fx 0 0 0 -0.005 0.01 1 1 0"},
+    };
+    receive(Packet::message("/layer/1/touch/mode", osc::int32(1)));
+    ASSERT_EQ(std::vector<std::string>{"touch 0 press 0 0 0"}, flush());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        engine->effectManager()->setFx(FxSettings());
+        recorder.take();
+        receive(Packet::message(c.address, 0.25f, 0.0f));
+        EXPECT_EQ(std::vector<std::string>{c.first}, flush());
+        receive(Packet::message(c.address, 0.25f, 1.0f));
+        EXPECT_EQ(std::vector<std::string>{c.second}, flush());
+        // The same point again is no change.
+        receive(Packet::message(c.address, 0.25f, 1.0f));
+        EXPECT_TRUE(flush().empty());
+    }
+}
+
 TEST_F(OscInputTest, PlaybackModeAndOffset)
 {
     const struct

@@ -197,6 +197,9 @@ class OutputOnTheWire : public ::testing::Test
 protected:
     static constexpr int kWidth = 3;
     static constexpr int kHeight = 1;
+    // Generous: six packets of a universe need about two seconds on an idle machine.
+    static constexpr int kPacketsTimeoutMs = 10000;
+    static constexpr int kKeepAliveLowerBoundMs = 800;
 
     static Patch* makePatch()
     {
@@ -214,20 +217,6 @@ protected:
     }
 
     static std::vector<uint8_t> frame() { return {10, 20, 30, 43, 0, 255, 3, 6, 9}; }
-
-    static std::vector<Clock::duration> gaps(const std::vector<RawSacn::Packet>& packets, int universe)
-    {
-        std::vector<Clock::duration> out;
-        Clock::time_point last{};
-        for (const RawSacn::Packet& p : packets) {
-            if (p.universe != universe)
-                continue;
-            if (last != Clock::time_point{})
-                out.push_back(p.arrival - last);
-            last = p.arrival;
-        }
-        return out;
-    }
 };
 
 TEST_F(OutputOnTheWire, NothingBeforeTheFirstMatchingFrameThenQuickSendsThenKeepAlives)
@@ -249,9 +238,11 @@ TEST_F(OutputOnTheWire, NothingBeforeTheFirstMatchingFrameThenQuickSendsThenKeep
 
     const auto pushed = Clock::now();
     output.pushFrame(good.data(), int(good.size()));
-    // Four quick sends, then two keep-alives about 850 ms apart.
-    ASSERT_TRUE(listener.waitFor(1, 6, 4000));
-    ASSERT_TRUE(listener.waitFor(2, 6, 1000));
+    // Four quick sends, then keep-alives: wait for six packets on each
+    // universe (the schedule itself is held on a stepped clock by the stream
+    // server's tests; generous bounds here for a loaded machine).
+    ASSERT_TRUE(listener.waitFor(1, 6, kPacketsTimeoutMs));
+    ASSERT_TRUE(listener.waitFor(2, 6, kPacketsTimeoutMs));
     output.setPatch(nullptr);
 
     const std::vector<RawSacn::Packet> packets = listener.packets();
@@ -269,17 +260,21 @@ TEST_F(OutputOnTheWire, NothingBeforeTheFirstMatchingFrameThenQuickSendsThenKeep
             EXPECT_EQ(std::vector<uint8_t>({0, 10, 0, 0}), std::vector<uint8_t>(p.values.end() - 4, p.values.end()));
         }
     }
-    EXPECT_LT(packets.front().arrival - pushed, std::chrono::milliseconds(200));
     for (int universe : {1, 2}) {
         SCOPED_TRACE("universe " + std::to_string(universe));
-        const std::vector<Clock::duration> g = gaps(packets, universe);
-        ASSERT_GE(g.size(), 5u);
-        for (size_t i = 0; i < 3; ++i)
-            EXPECT_LT(g[i], std::chrono::milliseconds(150)) << "quick send " << i + 1;
-        for (size_t i = 3; i < 5; ++i) {
-            EXPECT_GT(g[i], std::chrono::milliseconds(700)) << "keep-alive " << i - 2;
-            EXPECT_LT(g[i], std::chrono::milliseconds(1100)) << "keep-alive " << i - 2;
-        }
+        std::vector<const RawSacn::Packet*> mine;
+        for (const RawSacn::Packet& p : packets)
+            if (p.universe == universe)
+                mine.push_back(&p);
+        ASSERT_GE(mine.size(), 6u);
+        // In order, none lost: the sequence counts up by one.
+        for (size_t i = 1; i < mine.size(); ++i)
+            EXPECT_EQ((mine[i - 1]->sequence + 1) & 0xFF, mine[i]->sequence) << "packet " << i;
+        // The fifth packet is a keep-alive, not a fifth quick send: it cannot
+        // leave before the keep-alive time (850 ms) after the frame, however
+        // slow the machine (a bound that load only makes safer; 800 allows
+        // for the transport's whole-millisecond clock).
+        EXPECT_GE(mine[4]->arrival - pushed, std::chrono::milliseconds(kKeepAliveLowerBoundMs));
     }
 }
 

@@ -40,6 +40,8 @@ constexpr const char* kPeerName = "OLA desk";
 constexpr const char* kPeerCid = "2e9d4c1a-5b3f-4e8d-a7c6-1f0e9d8c7b6a";
 constexpr int kWaitMs = 8000;
 constexpr int kRecorderSettleMs = 500;
+// Generous: the packets of one frame need about a second on an idle machine.
+constexpr int kPacketsTimeoutMs = 10000;
 
 // Our patch: three universes, every lamp mode, the priority from the show.
 // A 4 x 2 picture; pixel p's red byte is at index 3p.
@@ -170,10 +172,14 @@ TEST_F(RigPeers, OlaAndTheDissectorReceiveThePatchedUniverses)
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     const std::vector<std::vector<uint8_t>> frames = {frameOf(1), frameOf(2)};
+    size_t seen = 0;
     for (const std::vector<uint8_t>& frame : frames) {
         m_output->pushFrame(frame.data(), int(frame.size()));
-        // Past the quick sends and one keep-alive.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        // Each frame goes out in the four quick sends and at least one
+        // keep-alive: wait for those packets themselves, on every universe.
+        seen += 5;
+        for (int universe : {1, 2, 300})
+            ASSERT_TRUE(onVeth.waitFor(universe, seen, kPacketsTimeoutMs)) << "universe " << universe;
     }
     const size_t expected = 3 * 2 * 5;
     std::vector<DecodedE131Packet> packets;

@@ -15,6 +15,7 @@
 
 #include <QDomDocument>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <set>
@@ -144,6 +145,41 @@ TEST_F(RigShow, ElementsLoadInstallAndSaveAsTheyWere)
     const QDomElement savedOutput = emptyRoot.firstChildElement("RigOutput");
     ASSERT_FALSE(savedOutput.isNull());
     EXPECT_FALSE(savedOutput.hasChildNodes());
+}
+
+TEST_F(RigShow, ASavedShowBringsItsPatchAndRigInputBackThroughTheEngine)
+{
+    ASSERT_TRUE(load(kInput + "<RigOutput>" + kPatch + "</RigOutput>"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("rig.xml");
+    ASSERT_TRUE(engine->saveShow(path));
+
+    // Another input and no patch in between, so that only the file can bring
+    // them back.
+    ASSERT_TRUE(load("<RigInput Universe=\"5\" Port=\"7\" Layers=\"1\"/><RigOutput/>"));
+    ASSERT_EQ(nullptr, output->patch());
+
+    EXPECT_TRUE(engine->openShow(path));
+    const Patch* patch = output->patch();
+    ASSERT_NE(nullptr, patch);
+    EXPECT_EQ(150, patch->priority());
+    uint16_t universe = 0, port = 0;
+    uint8_t layers = 0;
+    output->rigInput(universe, port, layers);
+    EXPECT_EQ(12, universe);
+    EXPECT_EQ(100, port);
+    EXPECT_EQ(3, layers);
+    EXPECT_TRUE(output->isThreadRunning());
+
+    // Every lamp of both universes came back as it was saved.
+    QDomDocument reopened;
+    QDomElement root = reopened.createElement("lumaTile");
+    reopened.appendChild(root);
+    ASSERT_TRUE(output->save(nullptr, root));
+    QDomDocument original;
+    original.setContent("<lumaTile>" + kInput + "<RigOutput>" + kPatch + "</RigOutput></lumaTile>");
+    EXPECT_EQ(elementText(original.documentElement()), elementText(root));
 }
 
 TEST_F(RigShow, ABrokenOrMissingRigOutputKeepsTheRigInputRunning)

@@ -46,11 +46,14 @@ TEST(RigStress, SetAndClearWhileFramesAndControlChannelsArrive)
     std::thread pusher([&] {
         // Every frame size a patch of this test can have, and sizes around them.
         std::vector<uint8_t> frame(7 * 3 * 3 + 16, 0x5A);
+        // n only matters modulo the frame size; kept below it, n * 7 cannot
+        // overflow however long the loop spins.
+        const int size = int(frame.size());
         int n = 0;
         while (!done) {
-            const int length = 1 + (n * 7) % int(frame.size());
+            const int length = 1 + (n * 7) % size;
             output.pushFrame(frame.data(), length);
-            ++n;
+            n = (n + 1) % size;
             ++pushes;
         }
     });

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -399,16 +401,43 @@ TEST_F(SocketServTest, DestroyedAutomaticSocketIsFreedWithoutTellingItsClient)
     EXPECT_EQ(serv.receiveFrom(id, nullptr, buffer, sizeof buffer), -1);
 }
 
+namespace
+{
+// Whether the thread `tid` of this process sits in recvmsg, as the kernel
+// reports it ("<syscall number> <arguments>..." while blocked in a call).
+bool blockedInReceive(pid_t tid)
+{
+    std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    long number = -1;
+    return bool(file >> number) && number == SYS_recvmsg;
+}
+
+bool waitUntilBlockedInReceive(const std::atomic<pid_t>& tid)
+{
+    const auto end = std::chrono::steady_clock::now() + kWait;
+    while (std::chrono::steady_clock::now() < end) {
+        if (tid != 0 && blockedInReceive(tid))
+            return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+} // namespace
+
 TEST_F(SocketServTest, DestroyWakesABlockedManualReceive)
 {
     int id = -1;
     uint16_t port = E131::kPort;
     ASSERT_TRUE(serv.createSocket(nullptr, loopbackIntf(), &id, &port, 1500, true));
+    std::atomic<pid_t> receiving{0};
     auto pending = std::async(std::launch::async, [&] {
+        receiving = pid_t(::syscall(SYS_gettid));
         uint8_t buffer[1500];
         return serv.receiveFrom(id, nullptr, buffer, sizeof buffer);
     });
-    std::this_thread::sleep_for(50ms);
+    // The wake path is tested only when the receive is already blocked:
+    // wait until the kernel shows its thread inside recvmsg.
+    EXPECT_TRUE(waitUntilBlockedInReceive(receiving)) << "the receive never blocked";
     serv.destroySocket(id);
     ASSERT_EQ(pending.wait_for(kWait), std::future_status::ready);
     EXPECT_EQ(pending.get(), -1);

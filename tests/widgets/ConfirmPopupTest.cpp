@@ -8,11 +8,29 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <vector>
 
 using namespace widgettest;
 
 namespace {
+
+// A loaded machine may run the answer timer late: wait for the answer itself
+// (bounded far beyond the timer), then let whatever else is already due run,
+// so that a second answer would show.
+constexpr int kLatestAnswerMs = 5000;
+constexpr int kAfterAnswerMs = 50;
+
+void runUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < kLatestAnswerMs)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    t.restart();
+    while (t.elapsed() < kAfterAnswerMs)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
 
 class Confirm : public ::testing::Test
 {
@@ -31,14 +49,8 @@ protected:
         popup = new ConfirmPopup(images, PopupWindow::SideNone, &owner);
         QObject::connect(popup, &ConfirmPopup::finished, [this](bool c) { answers.push_back(c); });
     }
-    // Lets the 1 ms answer timer run.
-    void settle()
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 50)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    // Lets the 1 ms answer timer run until `count` answers in all came.
+    void settle(size_t count = 1) { runUntil([&] { return answers.size() >= count; }); }
     QColor pictureColour()
     {
         return render(*popup->content()->pictureButton()).pixelColor(30, 30);
@@ -110,6 +122,7 @@ TEST_F(Confirm, KindChoosesPictureAndQuestion)
         {0, QColor(255, 0, 0), "Are you sure you want to exit without saving changes?"},
         {5, QColor(255, 0, 0), ""}, // no kind: no question, the last picture stays
     };
+    size_t closed = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         popup->setKind(c.kind);
@@ -121,7 +134,7 @@ TEST_F(Confirm, KindChoosesPictureAndQuestion)
         EXPECT_EQ(content->noButton()->toolTip(), QStringLiteral("Cancel"));
         EXPECT_EQ(pictureColour(), c.picture);
         popup->close();
-        settle();
+        settle(++closed);
     }
 }
 
@@ -158,9 +171,6 @@ TEST(ConfirmWithoutImages, StillAnswers)
     popup.present();
     render(popup);
     popup.content()->noButton()->clicked();
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 50)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    runUntil([&] { return answers >= 1; });
     EXPECT_EQ(answers, 1);
 }

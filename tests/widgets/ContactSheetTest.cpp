@@ -35,6 +35,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 using namespace widgettest;
@@ -524,18 +526,44 @@ TEST(ContactSheet, AnEmptyImagesFolderLeavesWidgetsBlankButWhole)
     QTemporaryDir empty;
     ASSERT_TRUE(empty.isValid());
     const QDir images(empty.path());
+    // Widgets whose whole look is their pictures paint nothing at all without
+    // them; the others still paint their drawn parts (frames, text, colours).
+    const std::set<std::string> drawnOnlyFromPictures = {
+        "GlimButton", "GlimButton hover", "GlimButton down", "GlimButton glow", "GlimButton text",
+        "WindowBar", "ActivityIndicator on", "ActivityIndicator off", "ResizeHandle",
+        "Slider 50%", "Slider 25%", "ProgressBar", "ProgressBar value"};
     Owner owner;
+    std::set<std::string> seen;
     for (const Entry& e : entries()) {
         SCOPED_TRACE(e.label);
+        seen.insert(e.label);
         Shot s = e.build(images, owner.window);
-        if (s.widget) {
-            // Mouse over, press and release on the middle: nothing breaks.
-            QWidget& w = *s.widget;
-            const QPoint mid(w.width() / 2, w.height() / 2);
-            sendMouse(w, QEvent::MouseButtonPress, mid);
-            sendMouse(w, QEvent::MouseMove, mid + QPoint(3, 3));
-            sendMouse(w, QEvent::MouseButtonRelease, mid + QPoint(3, 3));
-            render(w);
+        if (!s.widget) {
+            EXPECT_FALSE(s.picture.isNull());
+            continue;
         }
+        // Mouse over, press and release on the middle: nothing breaks, and
+        // the widget keeps its size.
+        QWidget& w = *s.widget;
+        const QSize size = w.size();
+        const QPoint mid(w.width() / 2, w.height() / 2);
+        sendMouse(w, QEvent::MouseButtonPress, mid);
+        sendMouse(w, QEvent::MouseMove, mid + QPoint(3, 3));
+        sendMouse(w, QEvent::MouseButtonRelease, mid + QPoint(3, 3));
+        EXPECT_EQ(w.size(), size);
+        const QImage image = render(w);
+        // (A widget sized by a missing picture may have no area: nothing to paint.)
+        if (!size.isEmpty())
+            EXPECT_EQ(image.size(), size);
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                inked += qAlpha(image.pixel(x, y)) != 0;
+        if (drawnOnlyFromPictures.count(e.label))
+            EXPECT_EQ(inked, 0) << "blank";
+        else
+            EXPECT_GT(inked, 0) << "whole: its drawn parts are missing";
     }
+    for (const std::string& label : drawnOnlyFromPictures)
+        EXPECT_EQ(seen.count(label), 1u) << label;
 }

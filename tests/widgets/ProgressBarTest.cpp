@@ -22,7 +22,13 @@ TEST_F(ProgressFixture, SizesItselfFromItsImageAndMissingImagesAreHarmless)
     EXPECT_EQ(empty.size(), QSize(0, 0));
     empty.setPercent(0.5f);
     empty.resize(50, 10);
-    EXPECT_FALSE(empty.grab().isNull()); // painting a bar without its images draws nothing
+    // Painting a bar without its images draws nothing: painted alone over
+    // transparency, every pixel stays transparent.
+    const QImage painted = widgettest::render(empty);
+    ASSERT_EQ(painted.size(), QSize(50, 10));
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x)
+            ASSERT_EQ(qAlpha(painted.pixel(x, y)), 0) << x << "," << y;
 }
 
 TEST_F(ProgressFixture, PointerSetsTheValueSnappedOnlyWithinReach)

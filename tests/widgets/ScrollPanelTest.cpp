@@ -94,14 +94,22 @@ TEST_F(PanelFixture, QuickReleaseFlingsAndFrictionDecaysTheSpeed)
     pointer::release(panel.get(), {50, 25});
     ASSERT_TRUE(panel->isScrolling());
 
-    float v = panel->velocity().y();
-    float y = panel->offset().y();
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_FLOAT_EQ(panel->offset().y(), -425.0f);
+
+    // Friction 0.004 per ms takes 4 % of the speed each 10 ms tick, and the
+    // offset then moves by the new speed over the tick.
+    const struct
+    {
+        float velocity;
+        float offset;
+    } ticks[] = {
+        {-2.4f, -449.0f}, {-2.304f, -472.04f}, {-2.21184f, -494.1584f}, {-2.1233664f, -515.39206f},
+        {-2.0384317f, -535.77638f},
+    };
+    for (const auto& t : ticks) {
         step(10);
-        v *= 1.0f - ScrollPanel::Friction * 10;
-        y += v * 10;
-        EXPECT_NEAR(panel->velocity().y(), v, 1e-4f);
-        EXPECT_NEAR(panel->offset().y(), y, 1e-2f);
+        EXPECT_NEAR(panel->velocity().y(), t.velocity, 1e-4f);
+        EXPECT_NEAR(panel->offset().y(), t.offset, 1e-2f);
     }
 }
 

@@ -17,6 +17,8 @@ namespace {
 
 // Far beyond the flicker; only a stalled event loop takes this long.
 constexpr int kLatestFlickerEndMs = 2000;
+// Far beyond the inactivity time, for the same reason.
+constexpr int kLatestDarkMs = 5000;
 
 void runEventLoop(int ms)
 {
@@ -159,8 +161,14 @@ TEST(ActivityIndicator, RealTimersKeepItLitUnderSteadyReportsThenLetItGoDark)
         litChecks += lamp.isOn() ? 1 : 0;
     }
     EXPECT_GE(litChecks, 8);
-    runEventLoop(250);
-    lamp.repaint();
+    // Without reports the inactivity timer lets it go dark by itself: wait
+    // for that rather than for a fixed time.
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        runEventLoop(2);
+        lamp.repaint();
+    } while (lamp.isActive() && waited.elapsed() < kLatestDarkMs);
     EXPECT_FALSE(lamp.isActive());
     EXPECT_FALSE(lamp.isOn());
 }
