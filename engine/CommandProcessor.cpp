@@ -9,17 +9,18 @@
 namespace {
 
 // Segment records become segment values that carry the record's id (a clip
-// id, a plug-in index or a segment id, by type).  Offset and duration go
-// through the segment's own setters, as everywhere else segments change.
+// id, a plug-in index or a segment id, by type).  The values are built
+// without posting: they are only carriers, and a refused edit must change
+// nothing, not even the show's modified flag.  What an accepted edit changes
+// is posted by the timeline as it takes each segment.
 std::vector<Segment> toSegments(const CommandMessage::sSegmentList& list)
 {
+    const std::uint32_t unsetSource = Segment().source();
     std::vector<Segment> segments;
     segments.reserve(list.count);
     for (std::uint32_t i = 0; i < list.count; ++i) {
-        Segment segment;
+        Segment segment(Segment::Clip, unsetSource, list.entries[i].start, list.entries[i].duration);
         segment.setId(list.entries[i].id);
-        segment.setOffset(list.entries[i].start);
-        segment.setDuration(list.entries[i].duration);
         segments.push_back(segment);
     }
     return segments;

@@ -513,7 +513,10 @@ public:
 
 } // namespace
 
-TEST(CommandProcessor, SegmentRecordsPostSegmentChangedBeforeTheyAreAdded)
+// Segment records are only carriers: building them posts nothing, so a
+// refused edit leaves the show unmodified. What an accepted edit changes is
+// posted by the timeline as it takes each segment.
+TEST(CommandProcessor, SegmentRecordsPostNothingOfTheirOwn)
 {
     Engine::create();
     NotificationManager* notifications = Engine::instance()->notificationManager();
@@ -522,21 +525,19 @@ TEST(CommandProcessor, SegmentRecordsPostSegmentChangedBeforeTheyAreAdded)
     notifications->flush();
 
     RecordingTarget target;
-    std::vector<std::uint32_t> seenAtAdd;
-    target.onAddClipSegments = [&] {
-        notifications->flush();
-        seenAtAdd = collector.segmentChanged;
-    };
     CommandProcessor processor;
     processor.setTarget(&target);
-
-    EXPECT_TRUE(processor.process(segments(&CM::createAddClipSegments, 0xFFFFFFFFu, {{5, 1000, 2000}})));
-    EXPECT_EQ(seenAtAdd, (std::vector<std::uint32_t>{5, 5}));
-
-    // A record whose start is 0 changes only the duration: one post.
-    collector.segmentChanged.clear();
-    EXPECT_TRUE(processor.process(segments(&CM::createAddClipSegments, 1, {{6, 0, 10}})));
-    EXPECT_EQ(seenAtAdd, (std::vector<std::uint32_t>{6}));
+    for (const bool accepted : {true, false}) {
+        target.result = accepted;
+        notifications->clearModified();
+        collector.segmentChanged.clear();
+        EXPECT_EQ(processor.process(segments(&CM::createAddClipSegments, 0xFFFFFFFFu, {{5, 1000, 2000}})), accepted);
+        EXPECT_EQ(processor.process(segments(&CM::createAddEffectSegments, 1, {{6, 0, 10}})), accepted);
+        EXPECT_EQ(processor.process(segments(&CM::createMoveSegments, 1, {{7, 30, 40}})), accepted);
+        notifications->flush();
+        EXPECT_EQ(collector.segmentChanged, std::vector<std::uint32_t>{}) << accepted;
+        EXPECT_FALSE(notifications->isModified()) << accepted;
+    }
 
     notifications->unsubscribe(&collector);
     notifications->flush();

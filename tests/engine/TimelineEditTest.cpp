@@ -1,6 +1,8 @@
 // Editing the timeline: tracks and segments through the effect manager's
 // operations, what each posts, and the edits that must be refused whole.
 #include "ClipTestSupport.h"
+#include "CommandMessage.h"
+#include "CommandProcessor.h"
 #include "EffectManagerFixture.h"
 
 namespace {
@@ -135,6 +137,21 @@ TEST_F(TimelineEditTest, EditsOntoATakenOffsetOrPastThirtyTwoBitsChangeNothing)
         {"add a clip through the command onto a taken offset",
          [&] {
              manager->addClipSegments(0, {value(clipId, 1000, 10)});
+             return tracks().segments().size() != 3;
+         }},
+        {"a command message that adds a clip onto a taken offset",
+         [&] {
+             CommandMessage::sSegmentEntry entry;
+             entry.id = clipId;
+             entry.start = 1000;
+             entry.duration = 10;
+             CommandMessage::sSegmentList list;
+             list.track = 0;
+             list.entries = &entry;
+             list.count = 1;
+             CommandMessage* message = CommandMessage::createAddClipSegments(list);
+             list.entries = nullptr; // the entry lives on the stack
+             engine->commandProcessor()->process(message);
              return tracks().segments().size() != 3;
          }},
     };
