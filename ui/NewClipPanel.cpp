@@ -16,8 +16,8 @@ const QColor BackgroundRight(55, 58, 61);
 
 } // namespace
 
-NewClipPanel::NewClipPanel(const QString& iconPath, QWidget* parent)
-    : GlimWidget(parent), m_icon(new QPixmap(iconPath))
+NewClipPanel::NewClipPanel(const sImagePath& image, QWidget* parent)
+    : GlimWidget(parent), m_icon(new QPixmap(image.path))
 {
     setToolTip(tr("Create:\n\nDrag me to the Stage to create a new Clip\nDrag me to the Timeline to create a "
                   "new Track"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GlimWidget.h"
+#include "ImagePaths.h"
 
 class QMimeData;
 class QPixmap;
@@ -16,7 +17,8 @@ public:
     // How far the pointer must leave the panel before the drag starts.
     static constexpr int DragOutDistance = 20;
 
-    NewClipPanel(const QString& iconPath, QWidget* parent);
+    // The record holds the plus picture's path.
+    NewClipPanel(const sImagePath& image, QWidget* parent);
     ~NewClipPanel() override;
 
     void setOpacity(float opacity) override;

@@ -44,7 +44,7 @@ protected:
 struct NewClip : ::testing::Test
 {
     QTemporaryDir dir;
-    QString icon = widgettest::writeImage(dir, "plus.png", {20, 20}, IconColour);
+    sImagePath icon{widgettest::writeImage(dir, "plus.png", {20, 20}, IconColour)};
 };
 
 } // namespace
@@ -99,7 +99,7 @@ TEST_F(NewClip, ShowsItsIconCentredAndGoesWithoutOne)
     // Dark at the left edge of the background.
     EXPECT_LT(image.pixelColor(0, 30).red(), 40);
 
-    CapturingPanel bare(dir.filePath("missing.png"), nullptr);
+    CapturingPanel bare(sImagePath{dir.filePath("missing.png")}, nullptr);
     EXPECT_EQ(bare.icon(), nullptr);
     bare.resize(100, 60);
     image = widgettest::render(bare);
