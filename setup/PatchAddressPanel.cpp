@@ -23,17 +23,17 @@ PatchAddressPanel::PatchAddressPanel(const sPatchAddressPanelImages& images, QWi
     int priority = kDefaultPriority;
     if (Engine* engine = Engine::instance())
         priority = engine->configuration()->rigOutputPriority();
-    m_priorityEntry = makeEntry(priorityTip, kMaxPriority, priority);
+    m_priorityEntry = PatchBarStyle::createEntry(this, priorityTip, kMaxPriority, priority);
     connect(m_priorityEntry, &NumberEntry::numberChanged, this, &PatchAddressPanel::onPriorityNumberChanged);
 
     m_divider1 = makeLabel(m_images.dividerPath);
     m_lampButton = makeButton(tr("Fixture Type"), m_images.lampModeIconPaths[0]);
     connect(m_lampButton, &GlimButton::clicked, this, &PatchAddressPanel::onLampButtonClicked);
-    m_footprintEntry = makeEntry(tr("Fixture DMX Footprint"), kMaxFootprint, 1);
+    m_footprintEntry = PatchBarStyle::createEntry(this, tr("Fixture DMX Footprint"), kMaxFootprint, 1);
     m_divider2 = makeLabel(m_images.dividerPath);
-    m_universeEntry = makeEntry(tr("Auto Address:\n\nStart Universe"), kMaxStartUniverse, 1);
+    m_universeEntry = PatchBarStyle::createEntry(this, tr("Auto Address:\n\nStart Universe"), kMaxStartUniverse, 1);
     m_addressDivider = makeLabel(m_images.addressDividerPath);
-    m_portEntry = makeEntry(tr("Auto Address:\n\nStart Port"), kMaxStartPort, 1);
+    m_portEntry = PatchBarStyle::createEntry(this, tr("Auto Address:\n\nStart Port"), kMaxStartPort, 1);
     m_addressButton = makeButton(tr("Auto Address:\n\nNumbering Mode"), m_images.addressModeIconPaths[0]);
     connect(m_addressButton, &GlimButton::clicked, this, &PatchAddressPanel::onAddressButtonClicked);
     m_applyButton = makeButton(tr("Apply"), m_images.applyPath);
@@ -50,24 +50,6 @@ PatchAddressPanel::PatchAddressPanel(const sPatchAddressPanelImages& images, QWi
 PatchAddressPanel::~PatchAddressPanel()
 {
     delete m_background;
-}
-
-NumberEntry* PatchAddressPanel::makeEntry(const QString& tooltip, int maximum, int value)
-{
-    NumberEntry* entry = new NumberEntry(PatchBarStyle::kPopupSides, this);
-    entry->setToolTip(tooltip);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, PatchBarStyle::kEntryText);
-    entry->setPalette(palette);
-    QFont font = this->font();
-    font.setPixelSize(PatchBarStyle::kEntryPixelSize);
-    entry->setTextFont(font);
-    NumberEntry::sRange range;
-    range.min = kMinValue;
-    range.max = maximum;
-    entry->setRange(range);
-    entry->setValue(value);
-    return entry;
 }
 
 QLabel* PatchAddressPanel::makeLabel(const QString& path)

@@ -22,7 +22,6 @@ class PatchAddressPanel : public GlimWidget
 public:
     static constexpr int kSpacing = 8;
     static constexpr int kDefaultPriority = 100;
-    static constexpr int kMinValue = 1;
     static constexpr int kMaxPriority = 200;
     static constexpr int kMaxFootprint = 512;
     static constexpr int kMaxStartUniverse = 99;
@@ -72,7 +71,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    NumberEntry* makeEntry(const QString& tooltip, int maximum, int value);
     QLabel* makeLabel(const QString& path);
     GlimButton* makeButton(const QString& tooltip, const QString& path);
 

@@ -2,14 +2,24 @@
 
 #include <QColor>
 
-// What the two bars of the patch editor share: their gradient and the look
-// of their number fields.
-namespace PatchBarStyle
+class NumberEntry;
+class QString;
+class QWidget;
+
+// What the patch editor's two bars share: their gradient and the look of
+// their number fields.
+class PatchBarStyle
 {
-const QColor kGradientTop(74, 0, 62, 255);
-const QColor kGradientBottom(37, 0, 31, 255);
-const QColor kEntryText(255, 255, 255, 255);
-constexpr int kEntryPixelSize = 24;
-// The keypad of a field opens above or below it.
-constexpr unsigned char kPopupSides = 5;
-} // namespace PatchBarStyle
+public:
+    static const QColor kGradientTop;
+    static const QColor kGradientBottom;
+    static constexpr int kEntryPixelSize = 24;
+    static constexpr int kMinimumTouchHeight = 40;
+    // Keypads and pickers open above or below their control.
+    static constexpr unsigned char kPopupSides = 5;
+    static constexpr int kMinValue = 1;
+
+    // A field of the bar: white text at 24 px, a fingertip tall, range
+    // 1..maximum.
+    static NumberEntry* createEntry(QWidget* bar, const QString& tooltip, int maximum, int value);
+};

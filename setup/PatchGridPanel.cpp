@@ -22,14 +22,14 @@ PatchGridPanel::PatchGridPanel(const sImagePathSeven& images, QWidget* parent)
     m_resetViewButton->setImage(GlimButton::StateNormal, m_images.path3, true);
     connect(m_resetViewButton, &GlimButton::clicked, this, &PatchGridPanel::onGridResizeButtonClicked);
 
-    m_widthEntry = makeEntry(tr("Grid Width"), kMaxGridSide);
+    m_widthEntry = PatchBarStyle::createEntry(this, tr("Grid Width"), kMaxGridSide, 1);
 
     m_timesLabel = new QLabel(this);
     const QPixmap times(m_images.path4);
     m_timesLabel->setPixmap(times);
     m_timesLabel->resize(times.size());
 
-    m_heightEntry = makeEntry(tr("Grid Height"), kMaxGridSide);
+    m_heightEntry = PatchBarStyle::createEntry(this, tr("Grid Height"), kMaxGridSide, 1);
 
     m_applyButton = new GlimButton(this);
     m_applyButton->setToolTip(tr("Apply"));
@@ -46,24 +46,6 @@ PatchGridPanel::PatchGridPanel(const sImagePathSeven& images, QWidget* parent)
 PatchGridPanel::~PatchGridPanel()
 {
     delete m_background;
-}
-
-NumberEntry* PatchGridPanel::makeEntry(const QString& tooltip, int maximum)
-{
-    NumberEntry* entry = new NumberEntry(PatchBarStyle::kPopupSides, this);
-    entry->setToolTip(tooltip);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, PatchBarStyle::kEntryText);
-    entry->setPalette(palette);
-    QFont font = this->font();
-    font.setPixelSize(PatchBarStyle::kEntryPixelSize);
-    entry->setTextFont(font);
-    NumberEntry::sRange range;
-    range.min = 1;
-    range.max = maximum;
-    entry->setRange(range);
-    entry->setValue(1);
-    return entry;
 }
 
 void PatchGridPanel::setGridSize(const QSize& size)

@@ -55,7 +55,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    NumberEntry* makeEntry(const QString& tooltip, int maximum);
 
     sImagePathSeven m_images;
     GlimButton* m_mouseModeButton = nullptr;

@@ -105,6 +105,12 @@ TEST_F(PatchSetupTest, ANewPageIsAnUnmodifiedEmpty32By16Grid)
     EXPECT_EQ(1, address()->universeEntry()->value());
     EXPECT_EQ(1, address()->portEntry()->value());
     EXPECT_EQ(100, address()->priority());
+    // Every field is at least a fingertip in both directions.
+    for (NumberEntry* entry : {tools()->widthEntry(), tools()->heightEntry(), address()->priorityEntry(),
+                               address()->footprintEntry(), address()->universeEntry(), address()->portEntry()}) {
+        EXPECT_GE(entry->width(), 40) << entry->toolTip().toStdString();
+        EXPECT_GE(entry->height(), 40) << entry->toolTip().toStdString();
+    }
 }
 
 TEST_F(PatchSetupTest, LoadingShowsThePatchAndLeavesThePageUnmodified)
