@@ -6,3 +6,13 @@ foreach(topic SettingsPanel SettingsPages)
             ${CMAKE_CURRENT_LIST_DIR}/SettingsTestSupport.h
     LIBS luma_setup)
 endforeach()
+
+# The external-control page against real senders: liblo's oscsend and a plain
+# sACN source, inside the test's own network namespace.
+luma_add_test(NAME setup_SettingsLiveInputTest NETNS NO_GTEST_MAIN TIMEOUT 120
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SettingsLiveInputTest.cpp ${CMAKE_SOURCE_DIR}/tests/widgets/WidgetTestMain.cpp
+          ${CMAKE_SOURCE_DIR}/tests/rig/RawSacn.cpp ${CMAKE_SOURCE_DIR}/tests/sacn/peers/PeerProcess.cpp
+  LIBS luma_setup luma_sacn)
+target_include_directories(setup_SettingsLiveInputTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/rig
+                           ${CMAKE_SOURCE_DIR}/tests/sacn/peers)
+set_tests_properties(setup_SettingsLiveInputTest PROPERTIES LABELS "peers")
