@@ -16,3 +16,10 @@ luma_add_test(NAME setup_SettingsLiveInputTest NETNS NO_GTEST_MAIN TIMEOUT 120
 target_include_directories(setup_SettingsLiveInputTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/rig
                            ${CMAKE_SOURCE_DIR}/tests/sacn/peers)
 set_tests_properties(setup_SettingsLiveInputTest PROPERTIES LABELS "peers")
+
+# The FX page against the stage on software GL: the bars change the read-back.
+luma_add_test(NAME setup_SettingsFxStageTest GL NETNS NO_GTEST_MAIN
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SettingsFxStageTest.cpp ${CMAKE_SOURCE_DIR}/tests/render/GuiMain.cpp
+  LIBS luma_setup luma_render)
+add_dependencies(setup_SettingsFxStageTest luma_test_shapes_plugin)
+target_compile_definitions(setup_SettingsFxStageTest PRIVATE SHAPES_PLUGIN_DIR="${CMAKE_BINARY_DIR}/tests/render-plugins")
