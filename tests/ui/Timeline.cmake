@@ -1,0 +1,8 @@
+# The timeline and clip panels against an engine of their own (NETNS: the
+# engine owns the rig output and OSC input).
+set(UI_TEST_MAIN ${CMAKE_SOURCE_DIR}/tests/widgets/WidgetTestMain.cpp)
+luma_add_test(NAME TimelineDropTest NETNS
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/TimelineDropTest.cpp ${UI_TEST_MAIN}
+  LIBS luma_ui
+  NO_GTEST_MAIN)
+target_include_directories(TimelineDropTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/widgets)
