@@ -1,3 +1,4 @@
+find_package(Qt5 5.15 REQUIRED COMPONENTS Test)
 # The timeline and clip panels against an engine of their own (NETNS: the
 # engine owns the rig output and OSC input).
 set(UI_TEST_MAIN ${CMAKE_SOURCE_DIR}/tests/widgets/WidgetTestMain.cpp)
@@ -11,3 +12,8 @@ luma_add_test(NAME TimelineEditTest NETNS
   LIBS luma_ui
   NO_GTEST_MAIN)
 target_include_directories(TimelineEditTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/widgets)
+luma_add_test(NAME TimelinePaintTest NETNS
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/TimelinePaintTest.cpp ${UI_TEST_MAIN}
+  LIBS luma_ui Qt5::Test
+  NO_GTEST_MAIN)
+target_include_directories(TimelinePaintTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/widgets)
