@@ -1377,19 +1377,19 @@ void MainWindow::onSettingsNewShow()
     Engine::instance()->newShow();
 }
 
-bool MainWindow::runFileDialog()
+bool MainWindow::runFileDialog(QString& path)
 {
-    return m_fileDialog->exec() == QDialog::Accepted;
-}
-
-QString MainWindow::chosenFile() const
-{
+    path.clear();
+    if (m_fileDialog->exec() != QDialog::Accepted)
+        return false;
     const QStringList files = m_fileDialog->selectedFiles();
     for (const QString& file : files) {
-        if (!file.isEmpty())
-            return file;
+        if (!file.isEmpty()) {
+            path = file;
+            break;
+        }
     }
-    return QString();
+    return true;
 }
 
 void MainWindow::onSettingsOpenShow()
@@ -1401,10 +1401,8 @@ void MainWindow::onSettingsOpenShow()
     m_fileDialog->setFileMode(QFileDialog::ExistingFile);
     m_fileDialog->setDefaultSuffix(QString());
     m_fileDialog->setWindowTitle(tr("Open Show"));
-    if (!runFileDialog())
-        return;
-    const QString path = chosenFile();
-    if (path.isEmpty())
+    QString path;
+    if (!runFileDialog(path) || path.isEmpty())
         return;
     const QString reason = unreadableShowReason(path);
     if (!reason.isEmpty()) {
@@ -1426,10 +1424,8 @@ void MainWindow::onSettingsSaveShow()
     // is asked about the file that is really written.
     m_fileDialog->setDefaultSuffix(QString::fromLatin1(kDefaultSuffix));
     m_fileDialog->setWindowTitle(tr("Save Show"));
-    if (!runFileDialog())
-        return;
-    QString path = chosenFile();
-    if (path.isEmpty())
+    QString path;
+    if (!runFileDialog(path) || path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QString::fromLatin1(kShowSuffix);

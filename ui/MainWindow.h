@@ -161,8 +161,9 @@ protected:
     // Edits still pending in the patch editor become the show's patch before
     // the show is closed, replaced or saved.
     virtual void applyPendingEdits();
-    // Runs the show-file dialog; true when the operator accepted a file.
-    virtual bool runFileDialog();
+    // Runs the show-file dialog; true when the operator accepted it, with
+    // the first file chosen (empty when there is none).
+    virtual bool runFileDialog(QString& path);
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -176,7 +177,6 @@ private:
     void unsubscribePanels();
     void showPanel(QWidget* panel, float opacity);
     void deleteIntroPictures();
-    QString chosenFile() const;
     static void sendCommand(class CommandMessage* message);
 
     ProgressBar* m_progressBar = nullptr;
