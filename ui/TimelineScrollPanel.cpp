@@ -214,6 +214,11 @@ void TimelineScrollPanel::rebuild()
     m_duration = manager.duration();
     m_endX = int(float(m_duration) * m_pixelsPerMs) + HeaderWidth;
     const int handleWidth = m_pixmaps[PixmapResize] ? m_pixmaps[PixmapResize]->width() : 0;
+    // The provisional track of a drag is no model track: it is not reused.
+    if (!m_tracks.empty() && m_tracks.back()->id() == NewTrackId) {
+        delete m_tracks.back();
+        m_tracks.pop_back();
+    }
 
     std::size_t used = 0;
     int y = 0;

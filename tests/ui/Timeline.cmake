@@ -27,3 +27,8 @@ target_include_directories(ClipPanelTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/widge
 add_dependencies(ClipPanelTest luma_test_recording_plugin)
 target_compile_definitions(ClipPanelTest PRIVATE
   UI_TEST_EFFECT_LIBRARY="$<TARGET_FILE:luma_test_recording_plugin>")
+luma_add_test(NAME TimelinePopupsTest NETNS
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/PopupsTest.cpp ${UI_TEST_MAIN}
+  LIBS luma_ui
+  NO_GTEST_MAIN)
+target_include_directories(TimelinePopupsTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/widgets)

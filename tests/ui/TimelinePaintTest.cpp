@@ -299,3 +299,37 @@ TEST_F(TimelinePixels, ScrubbingPausesAndSeeksWithinTheTimeline)
     engine->notificationManager()->unsubscribe(&timeline);
     flush();
 }
+
+TEST_F(TimelinePixels, ThePlayheadIsFollowedUntilATouchScrollsAndAgainOnceItCrossesTheMiddle)
+{
+    addClip(5000, ClipColor);
+    makePanel(0.0f);                     // 0.01 px per ms, time 0 at x 80
+    addTrack({{0, 0}, {0, 100000}});     // content about 1130 px wide
+    ASSERT_TRUE(panel->isFollowingPlayhead());
+
+    // Followed: the playhead is kept in the middle (x 400).
+    panel->setPlaybackPosition(50000);
+    EXPECT_EQ(panel->offset().x(), -180.0f);
+    EXPECT_EQ(panel->playbackOffset(), 400);
+
+    // A finger scroll switches following off; the playhead moves on screen.
+    widgettest::sendMouse(*panel, QEvent::MouseButtonPress, {600, 150});
+    widgettest::sendMouse(*panel, QEvent::MouseMove, {600, 170});
+    panel->setPlaybackPosition(60000);
+    EXPECT_FALSE(panel->isFollowingPlayhead());
+    widgettest::sendMouse(*panel, QEvent::MouseButtonRelease, {600, 170});
+    panel->stopScrolling();
+    const float x = panel->offset().x();
+    EXPECT_EQ(panel->playbackOffset(), qRound(x + 80 + 600));
+
+    // Back left of the middle and forward again without crossing it: still
+    // not followed; crossing it: followed again.
+    panel->setPlaybackPosition(30000);
+    panel->setPlaybackPosition(45000);
+    EXPECT_FALSE(panel->isFollowingPlayhead());
+    EXPECT_EQ(panel->offset().x(), x);
+    panel->setPlaybackPosition(60000);
+    EXPECT_TRUE(panel->isFollowingPlayhead());
+    EXPECT_EQ(panel->offset().x(), -280.0f);
+    EXPECT_EQ(panel->playbackOffset(), 400);
+}
