@@ -9,6 +9,7 @@
 #include "NumberPopupContent.h"
 #include "ProgressBar.h"
 #include "ResizeHandle.h"
+#include "SettingsDropPopups.h"
 #include "ShowFile.h"
 #include "TouchPadPanel.h"
 #include "TrashBinPanel.h"
@@ -292,6 +293,8 @@ void MainWindow::createPanels()
     controlPage.path5 = image("IconApplyButton.png");
     controlPage.path6 = image("IconApplyButtonDown.png");
     m_settingsPanel = new SettingsPanel(settingsImages, this);
+    m_settingsDropPopups = new SettingsDropPopups();
+    m_settingsPanel->setDropPopupFactory(m_settingsDropPopups);
     notifications->subscribe(m_settingsPanel);
     connect(m_settingsPanel, &SettingsPanel::touchPadModeChanged, this, &MainWindow::onSettingsTouchPadModeChanged);
     connect(m_settingsPanel, &SettingsPanel::videoOutputChanged, this, &MainWindow::onSettingsVideoOutputChanged);
@@ -492,8 +495,10 @@ void MainWindow::unsubscribePanels()
         notifications->unsubscribe(m_clipPanel);
 #endif
 #if LUMA_HAS_SETTINGS_PANEL
-    if (m_settingsPanel)
+    if (m_settingsPanel) {
         notifications->unsubscribe(m_settingsPanel);
+        m_settingsPanel->setDropPopupFactory(nullptr);
+    }
 #endif
 #if LUMA_HAS_TIMELINE_PANEL
     if (m_timelinePanel)
@@ -511,6 +516,7 @@ MainWindow::~MainWindow()
     Engine::instance()->storeSettings();
     Engine::destroy();
     deleteIntroPictures();
+    delete m_settingsDropPopups;
 }
 
 void MainWindow::deleteIntroPictures()

@@ -25,6 +25,7 @@ class QImage;
 class QPixmap;
 class QTimer;
 class ResizeHandle;
+class SettingsDropPopups;
 class SettingsPanel;
 class SliderPanel;
 class TimelinePanel;
@@ -210,4 +211,6 @@ private:
     bool m_flushPending = false;
     QFileDialog* m_fileDialog = nullptr;
     ConfirmPopup* m_confirmPopup = nullptr;
+    // The settings panel opens the timeline's clip and track popups through it.
+    SettingsDropPopups* m_settingsDropPopups = nullptr;
 };

@@ -5,7 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "CommandMessage.h"
 #include "ConfirmPopup.h"
+#include "PopupWindow.h"
 #include "ConfirmPopupContent.h"
 #include "EffectPanel.h"
 #include "Engine.h"
@@ -28,6 +30,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -529,6 +534,30 @@ TEST_F(MainWindowTest, PatchLargerThanTheStageIsReportedOnce)
     EXPECT_THAT(out, HasSubstr("The patch of 512 x 16 pixels is larger than the stage's drawable"));
     const auto first = out.find("The patch of");
     EXPECT_EQ(out.find("The patch of", first + 1), std::string::npos) << out;
+}
+
+TEST_F(MainWindowTest, ClipsAndTracksDroppedOnTheSettingsPanelOpenTheTimelinePopups)
+{
+    TestWindow* w = open(true);
+    SettingsPanel* settings = w->settingsPanel();
+    const struct
+    {
+        std::uint16_t type;
+        const char* popupClass;
+    } cases[] = {{CommandMessage::ClipSelection, "ClipPopup"}, {CommandMessage::TrackSelection, "TrackPopup"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.popupClass);
+        std::unique_ptr<QMimeData> data(commandToMimeData(CommandMessage::createFromIds(c.type, {0})));
+        const QPoint at(10, 10);
+        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(settings, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(settings, &drop);
+        PopupWindow* popup =
+            c.type == CommandMessage::ClipSelection ? settings->clipPopup() : settings->trackPopup();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_STREQ(popup->metaObject()->className(), c.popupClass);
+    }
 }
 
 // Last in the file: the real show-file dialog leaves Qt's file-system
