@@ -1,5 +1,7 @@
 #include "TouchPad.h"
 
+#include <cstdio>
+
 #include "CommandMessage.h"
 #include "DigitsGL.h"
 #include "Engine.h"
@@ -229,6 +231,7 @@ void TouchPad::freeReadBack()
 void TouchPad::updateOutputScene()
 {
     freeReadBack();
+    m_readBackRefusedReported = false;
     int width = 0;
     int height = 0;
     if (m_sink->patchSize(width, height) && width > 0 && height > 0) {
@@ -482,8 +485,19 @@ void TouchPad::readBack()
     const int height = m_outputScene.height();
     // The picture is drawn into the back buffer; a patch larger than the
     // drawable would be read from outside it.
-    if (width > QGLWidget::width() || height > QGLWidget::height())
+    if (width > QGLWidget::width() || height > QGLWidget::height()) {
+        // The rig stays dark until the stage grows or the patch shrinks:
+        // said once per patch, not every frame.
+        if (!m_readBackRefusedReported) {
+            m_readBackRefusedReported = true;
+            std::printf("The patch of %d x %d pixels is larger than the stage's drawable of %d x %d: "
+                        "no output is sent until the stage is large enough\n",
+                        width, height, QGLWidget::width(), QGLWidget::height());
+            std::fflush(stdout);
+        }
         return;
+    }
+    m_readBackRefusedReported = false;
     m_outputScene.draw();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, m_readBack);

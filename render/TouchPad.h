@@ -156,6 +156,7 @@ private:
     Scene m_outputScene;
     unsigned char* m_readBack = nullptr;
     std::size_t m_readBackSize = 0;
+    bool m_readBackRefusedReported = false;
     bool m_glReady = false;
     QGLContext::BindOptions m_bindOptions;
     int m_captureFilter = 0;

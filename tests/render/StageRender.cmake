@@ -25,7 +25,6 @@ luma_add_test(NAME render_DigitsGLTest SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/Digit
 # The real program under the test's own X server with synthetic input.
 luma_add_script_test(NAME render_program_screenshots GL NETNS
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/program_screenshots.sh $<TARGET_FILE:lumaTile>)
-set_tests_properties(render_program_screenshots PROPERTIES SKIP_RETURN_CODE 77)
 
 # The same stage with the engine's own rig output: the read-back leaves as
 # sACN inside the test's network namespace.

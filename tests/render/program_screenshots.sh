@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
 # Runs the real program on the test's own X server, as `make run` does where
-# there is no display, drags a finger across the stage with synthetic input
-# and compares screenshots of its window.
+# there is no display, picks the first effect in the effect column, drags a
+# finger across the stage with synthetic input and compares screenshots of
+# its window.
 #
 #  1. The stage is drawn: the settings turn the brightness up, so the
 #     picture shows at least the FX pass's grey, between black bars.
-#  2. The effect moves: two screenshots taken while the finger keeps
-#     dragging differ inside the stage. While the effect libraries draw
-#     nothing at all, this part reports itself skipped (exit 77).
+#  2. The effect draws and moves: the dragged stage differs from the plain
+#     grey, and two screenshots taken while the finger keeps dragging differ
+#     inside the stage. An effect that draws nothing fails the test.
 set -u
 program="$1"
 workdir=$(mktemp -d "${LUMA_TEST_SCRATCH:-/tmp}/shots.XXXXXX")
 cd "$workdir"
 
-# Brightness 0.25 (stored in ten-thousandths): black becomes grey 64.
+# Brightness 0.25 (stored in ten-thousandths): black becomes grey 64. The
+# quick start runs the intro to its end before the window is shown.
 mkdir -p "$XDG_CONFIG_HOME/QLX"
 cat > "$XDG_CONFIG_HOME/QLX/lumaTile.conf" <<'CONF'
 [FX]
 Brightness=2500
+[Debug]
+QuickStart=1
 CONF
 
 "$program" > out.txt 2>&1 &
@@ -25,26 +29,37 @@ pid=$!
 cleanup() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
 trap cleanup EXIT
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^lumaTile$' | head -n1)
+window=$(timeout 180 xdotool search --sync --onlyvisible --name '^lumaTile$' | head -n1)
 [ -n "$window" ] || { echo "the program's window did not appear"; cat out.txt; exit 1; }
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"
+# The window is shown before the plug-ins load and covers the screen once
+# the intro has ended.
+WIDTH=0
+for _ in $(seq 1 1800); do
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  [ "$WIDTH" -ge 1000 ] && break
+  sleep 0.1
+done
+[ "$WIDTH" -ge 1000 ] || { echo "the window did not grow to the screen"; cat out.txt; exit 1; }
 shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"; }
 rgb() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:; }
-# The stage fills the stand-in window but for a one-pixel margin.
-cx=$((X + WIDTH / 2)); cy=$((Y + HEIGHT / 2))
+# The window's layout: a 24 px window bar, the 244 px timeline, the 160 px
+# left column, the 80 px clip and effect columns; the stage panel takes the
+# rest and shows the square picture in the middle, bars beside it.
+stage_x=244; stage_y=271; stage_w=$((WIDTH - 327)); stage_h=$((HEIGHT - 273))
+sx=$((stage_x + stage_w / 2)); sy=$((stage_y + stage_h / 2))
+cx=$((X + sx)); cy=$((Y + sy))
 
 # Whatever the effect draws, brightness lifts every channel of the picture
 # to at least 64, while the bars beside the (square) picture stay black. A
 # loaded machine may take a while to show the first frames.
 drawn_stage() {
   shot still.png
-  centre=$(rgb still.png $((WIDTH / 2)) $((HEIGHT / 2)))
-  bar=$(rgb still.png 10 $((HEIGHT / 2)))
+  centre=$(rgb still.png "$sx" "$sy")
+  bar=$(rgb still.png $((stage_x + 10)) "$sy")
   IFS=, read -r r g b <<<"$centre"
   [ "$r" -ge 60 ] && [ "$g" -ge 60 ] && [ "$b" -ge 60 ] && [ "$bar" = "0,0,0" ]
 }
-for _ in $(seq 1 20); do
+for _ in $(seq 1 240); do
   drawn_stage && break
   sleep 0.5
 done
@@ -52,6 +67,11 @@ if ! drawn_stage; then
   echo "the stage is not drawn through the FX pass: centre $centre, bar $bar"
   exit 1
 fi
+
+# The first effect of the effect column (80 px wide at the right edge, its
+# first 60 px icon at the top) is tapped.
+xdotool mousemove $((X + WIDTH - 42)) $((Y + stage_y + 40)) click 1
+sleep 0.5
 
 # A finger pressed at the centre and kept moving in a circle.
 xdotool mousemove "$cx" "$cy" mousedown 1
@@ -75,9 +95,6 @@ xdotool mouseup 1
 drawn=$(compare -metric AE -fuzz 3% still.png first.png null: 2>&1 | cut -d' ' -f1)
 moved=$(compare -metric AE -fuzz 3% first.png second.png null: 2>&1 | cut -d' ' -f1)
 echo "pixels drawn by the effect: $drawn, changed between the shots: $moved"
-if [ "${drawn%%.*}" = 0 ]; then
-  echo "the effect draws nothing yet: the moving check needs the effect libraries"
-  exit 77
-fi
+[ "${drawn%%.*}" -gt 0 ] || { echo "the effect drew nothing on the stage"; exit 1; }
 [ "${moved%%.*}" -gt 0 ] || { echo "the effect did not move"; exit 1; }
 exit 0

@@ -1,0 +1,746 @@
+// The main window against the real engine: the intro stepped by hand, the
+// layout rules for a few window sizes, maximizing, the show commands with
+// their confirmation and the show-file dialog, and the notices on standard
+// output.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "CommandMessage.h"
+#include "ConfirmPopup.h"
+#include "PopupWindow.h"
+#include "ConfirmPopupContent.h"
+#include "EffectPanel.h"
+#include "Engine.h"
+#include "GradientPanel.h"
+#include "Lamp.h"
+#include "MainWindow.h"
+#include "Patch.h"
+#include "PatchGrid.h"
+#include "PatchSetup.h"
+#include "ProgressBar.h"
+#include "ResizeHandle.h"
+#include "SettingsPanel.h"
+#include "SliderPanel.h"
+#include "TimelinePanel.h"
+#include "ClipPanel.h"
+#include "PlaybackPanel.h"
+#include "NewClipPanel.h"
+#include "TouchPad.h"
+#include "TouchPadPanel.h"
+#include "TrashBinPanel.h"
+#include "WindowBar.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ::testing::HasSubstr;
+
+// Counts the stage commands that reach the engine and passes them on.
+class RecordingManager : public EffectManagerWithCommandInterface
+{
+public:
+    void setSlider(EnumSliders index, float value) override
+    {
+        ++counts["SetSlider"];
+        Engine::instance()->effectManager()->setSlider(index, value);
+    }
+    void setStartColor(GlimUtils::sARGB color) override
+    {
+        ++counts["SetStartColor"];
+        Engine::instance()->effectManager()->setStartColor(color);
+    }
+    void setEndColor(GlimUtils::sARGB color) override
+    {
+        ++counts["SetEndColor"];
+        Engine::instance()->effectManager()->setEndColor(color);
+    }
+    bool setOffscreenSize(int32_t width, int32_t height) override
+    {
+        offscreenSizes.push_back(QSize(width, height));
+        return true;
+    }
+    std::map<std::string, int> counts;
+    std::vector<QSize> offscreenSizes;
+};
+
+// A window whose file dialog answers from a script when one is set.
+class TestWindow : public MainWindow
+{
+public:
+    std::function<void()> pendingEdits;
+    bool scriptedDialog = false;
+    QString scriptedPath;
+
+protected:
+    void applyPendingEdits() override
+    {
+        if (pendingEdits)
+            pendingEdits();
+        MainWindow::applyPendingEdits();
+    }
+    bool runFileDialog(QString& path) override
+    {
+        if (!scriptedDialog)
+            return MainWindow::runFileDialog(path);
+        path = scriptedPath;
+        return true;
+    }
+};
+
+bool waitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer bound;
+    bound.start();
+    while (!done()) {
+        if (bound.elapsed() > 30000)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+Patch* smallPatch(int width, int height)
+{
+    Patch* patch = new Patch();
+    patch->setWidth(width);
+    patch->setHeight(height);
+    patch->setPriority(100);
+    patch->addLamp(1, 1, Lamp(Lamp::RGB, 0, 3));
+    return patch;
+}
+
+struct PaintCounter : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    // The engine exists before the window so that the settings and the
+    // command target can be prepared; the window's own create keeps it.
+    TestWindow* open(bool quickStart)
+    {
+        Engine::create();
+        Engine::instance()->configuration()->setDebugQuickStart(quickStart);
+        Engine::instance()->commandProcessor()->setTarget(&recorder);
+        window.reset(new TestWindow());
+        return window.get();
+    }
+
+    void TearDown() override
+    {
+        if (Engine* engine = Engine::instance()) {
+            engine->commandProcessor()->setTarget(engine->effectManager());
+            engine->notificationManager()->clearModified();
+        }
+        window.reset();
+    }
+
+    void flush() { Engine::instance()->notificationManager()->flush(); }
+    bool modified() const { return Engine::instance()->notificationManager()->isModified(); }
+    const Patch* patch() const { return Engine::instance()->sacnOutput()->patch(); }
+
+    RecordingManager recorder;
+    std::unique_ptr<TestWindow> window;
+};
+
+TEST_F(MainWindowTest, IntroRunsItsPhasesWithSteppedTime)
+{
+    TestWindow* w = open(false);
+    EXPECT_EQ(w->phase(), 0);
+    EXPECT_EQ(w->size(), QSize(400, 400));
+    w->show();
+    w->animationTimer()->stop();
+    // Centred on the 1920 x 1080 screen of the test's server.
+    EXPECT_EQ(w->areaRect(), QRect(760, 340, 400, 400));
+    EXPECT_EQ(w->pos(), QPoint(760, 340));
+    EXPECT_TRUE(w->rigInputTimer()->isActive());
+    EXPECT_TRUE(w->oscInputTimer()->isActive());
+    EXPECT_EQ(w->touchPadPanel()->geometry(), QRect(401, 401, 1, 1));
+
+    w->advanceIntro(999);
+    EXPECT_EQ(w->phase(), 0);
+    w->advanceIntro(1);
+    EXPECT_EQ(w->phase(), 1);
+    // An overshooting tick ends the phase; the excess is not carried over.
+    w->advanceIntro(5000);
+    EXPECT_EQ(w->phase(), 2);
+    EXPECT_EQ(w->phaseElapsed(), 0);
+    w->advanceIntro(50); // half of 100 ms: 30 * (1 - cos 45 degrees)
+    EXPECT_NEAR(w->logoOffset(), 8.787f, 0.01f);
+    w->advanceIntro(50);
+    EXPECT_EQ(w->phase(), 3);
+    EXPECT_FLOAT_EQ(w->logoOffset(), 30.0f);
+    w->advanceIntro(1000);
+    EXPECT_EQ(w->pos(), QPoint(760, 340)); // the bounce has come to rest
+    EXPECT_EQ(w->phase(), 4);
+
+    // Loading takes no time of its own: one plug-in, then its icon.
+    ASSERT_NE(w->progressBar(), nullptr);
+    w->advanceIntro(0);
+    EXPECT_EQ(w->phase(), 5);
+    EXPECT_EQ(Engine::instance()->effectManager()->pluginManager().plugins().size(), 1u);
+    EXPECT_FLOAT_EQ(w->progressBar()->percent(), 1.0f);
+
+    w->advanceIntro(750); // halfway through the fade
+    EXPECT_NEAR(w->glow(), 0.7071f, 0.001f);
+    EXPECT_NEAR(w->progressBar()->opacity(), 0.7071f, 0.001f);
+    EXPECT_TRUE(w->hasIntroPictures());
+    w->advanceIntro(750);
+    EXPECT_EQ(w->phase(), 6);
+    EXPECT_EQ(w->progressBar(), nullptr);
+    EXPECT_FALSE(w->hasIntroPictures());
+
+    // From here on the stage is placed by its rule at every resize.
+    w->advanceIntro(375); // width 400 + 1520 * sin 45 degrees, centred
+    EXPECT_EQ(w->geometry(), QRect(223, 340, 1474, 400));
+    EXPECT_NE(w->touchPadPanel()->geometry(), QRect(401, 401, 1, 1));
+    w->advanceIntro(375);
+    EXPECT_EQ(w->phase(), 7);
+    EXPECT_EQ(w->geometry(), QRect(0, 340, 1920, 400));
+    w->advanceIntro(750);
+    EXPECT_EQ(w->phase(), 8);
+    EXPECT_EQ(w->geometry(), QRect(0, 0, 1920, 1080));
+    EXPECT_TRUE(w->isMaximizedToArea());
+    EXPECT_EQ(w->areaRect(), QRect(192, 108, 1536, 864));
+    EXPECT_EQ(w->minimumSize(), QSize(600, 500));
+
+    EXPECT_TRUE(w->timelinePanel()->isHidden());
+    w->advanceIntro(300);
+    EXPECT_FALSE(w->timelinePanel()->isHidden());
+    w->advanceIntro(300);
+    EXPECT_EQ(w->phase(), 9);
+    w->advanceIntro(300); // each box fades at its own pace
+    EXPECT_FLOAT_EQ(w->playbackPanel()->opacity(), 1.0f);
+    EXPECT_NEAR(w->newClipPanel()->opacity(), 0.8315f, 0.001f);
+    EXPECT_FALSE(w->trashBinPanel()->isHidden());
+    EXPECT_FALSE(w->settingsPanel()->isHidden());
+    w->advanceIntro(300);
+    w->advanceIntro(600);
+    EXPECT_EQ(w->phase(), 11);
+    EXPECT_FALSE(w->clipPanel()->isHidden());
+    w->advanceIntro(0); // the stage does not wait
+    EXPECT_EQ(w->phase(), 12);
+    w->advanceIntro(300);
+    EXPECT_NEAR(w->effectPanel()->opacity(), 0.7071f, 0.001f);
+    w->advanceIntro(300);
+
+    // The start values go out once, at the end of phase 13.
+    recorder.counts.clear();
+    w->advanceIntro(599);
+    EXPECT_TRUE(recorder.counts.empty());
+    EXPECT_NEAR(w->gradientPanel()->opacity(), 1.0f, 0.001f);
+    w->advanceIntro(1);
+    EXPECT_EQ(recorder.counts["SetSlider"], 4);
+    EXPECT_EQ(recorder.counts["SetStartColor"], 1);
+    EXPECT_EQ(recorder.counts["SetEndColor"], 1);
+
+    // The window bar slides down into place.
+    EXPECT_EQ(w->phase(), 14);
+    w->advanceIntro(0);
+    const int barHeight = w->windowBar()->height();
+    EXPECT_EQ(w->windowBar()->y(), 2 - barHeight);
+    w->advanceIntro(600);
+    EXPECT_EQ(w->windowBar()->geometry(), QRect(2, 2, 1916, barHeight));
+    EXPECT_EQ(w->phase(), MainWindow::IntroOver);
+    EXPECT_FALSE(w->animationTimer()->isActive());
+    recorder.counts.clear();
+    w->advanceIntro(5000);
+    EXPECT_TRUE(recorder.counts.empty());
+}
+
+TEST_F(MainWindowTest, QuickStartEndsTheIntroBeforeTheConstructorReturns)
+{
+    TestWindow* w = open(true);
+    EXPECT_EQ(w->phase(), MainWindow::IntroOver);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->geometry(), QRect(0, 0, 1920, 1080));
+    EXPECT_TRUE(w->isMaximizedToArea());
+    EXPECT_EQ(w->progressBar(), nullptr);
+    EXPECT_FALSE(w->hasIntroPictures());
+    EXPECT_FALSE(w->animationTimer()->isActive());
+    // Shown before the intro ended, so the input timers run.
+    EXPECT_TRUE(w->rigInputTimer()->isActive());
+    EXPECT_TRUE(w->oscInputTimer()->isActive());
+    EXPECT_EQ(w->rigInputTimer()->interval(), 22);
+    EXPECT_EQ(w->oscInputTimer()->interval(), 10);
+    for (QWidget* panel : std::vector<QWidget*>{w->playbackPanel(), w->newClipPanel(), w->trashBinPanel(),
+                                                w->settingsPanel(), w->timelinePanel(), w->clipPanel(),
+                                                w->sliderPanel(), w->gradientPanel(), w->effectPanel(),
+                                                w->touchPadPanel(), w->windowBar()})
+        EXPECT_FALSE(panel->isHidden()) << panel->metaObject()->className();
+    // Four sliders and two colours from the settings, then once more from
+    // the panels at the end of the intro.
+    EXPECT_EQ(recorder.counts["SetSlider"], 8);
+    EXPECT_EQ(recorder.counts["SetStartColor"], 2);
+    EXPECT_EQ(recorder.counts["SetEndColor"], 2);
+    // A later show neither restarts nor re-centres anything.
+    w->hide();
+    w->show();
+    EXPECT_EQ(w->geometry(), QRect(0, 0, 1920, 1080));
+    EXPECT_FALSE(w->animationTimer()->isActive());
+}
+
+TEST_F(MainWindowTest, PanelsArePlacedByTheLayoutRules)
+{
+    TestWindow* w = open(true);
+    // The sizes the panels fix themselves.
+    const int bar = w->windowBar()->height();
+    const int sw = w->sliderPanel()->width();
+    EXPECT_EQ(bar, 24);
+    EXPECT_EQ(sw, 160);
+    EXPECT_EQ(w->clipPanel()->width(), 80);
+    EXPECT_EQ(w->effectPanel()->width(), 80);
+    EXPECT_EQ(w->gradientPanel()->height(), 48);
+
+    struct Case
+    {
+        QSize window;
+        QRect timeline, clip, slider, gradient, effect, stage;
+    };
+    // The gradient rule leaves 47 px, one less than the panel's own fixed
+    // height, which wins.
+    const Case cases[] = {
+        {{1920, 1080},
+         {163, 27, 1755, 244}, {163, 271, 80, 807}, {2, 271, 160, 758}, {2, 1031, 160, 48},
+         {1838, 271, 80, 807}, {244, 271, 1593, 807}},
+        {{1280, 800},
+         {163, 27, 1115, 244}, {163, 271, 80, 527}, {2, 271, 160, 478}, {2, 751, 160, 48},
+         {1198, 271, 80, 527}, {244, 271, 953, 527}},
+        {{600, 500},
+         {163, 27, 435, 244}, {163, 271, 80, 227}, {2, 271, 160, 178}, {2, 451, 160, 48},
+         {518, 271, 80, 227}, {244, 271, 273, 227}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window.width() << " x " << c.window.height());
+        w->resize(c.window);
+        QApplication::processEvents();
+        EXPECT_EQ(w->windowBar()->geometry(), QRect(2, 2, c.window.width() - 4, 24));
+        EXPECT_EQ(w->playbackPanel()->geometry(), QRect(2, 27, 160, 60));
+        EXPECT_EQ(w->newClipPanel()->geometry(), QRect(2, 88, 160, 60));
+        EXPECT_EQ(w->trashBinPanel()->geometry(), QRect(2, 149, 160, 60));
+        EXPECT_EQ(w->settingsPanel()->geometry(), QRect(2, 210, 160, 60));
+        EXPECT_EQ(w->timelinePanel()->geometry(), c.timeline);
+        EXPECT_EQ(w->clipPanel()->geometry(), c.clip);
+        EXPECT_EQ(w->sliderPanel()->geometry(), c.slider);
+        EXPECT_EQ(w->gradientPanel()->geometry(), c.gradient);
+        EXPECT_EQ(w->effectPanel()->geometry(), c.effect);
+        EXPECT_EQ(w->touchPadPanel()->geometry(), c.stage);
+        const QSize handle = w->resizeHandle()->size();
+        EXPECT_EQ(w->resizeHandle()->pos(),
+                  QPoint(c.window.width() - handle.width(), c.window.height() - handle.height()));
+    }
+    // Below the minimum the window stays at it.
+    w->resize(300, 200);
+    EXPECT_EQ(w->size(), QSize(600, 500));
+}
+
+TEST_F(MainWindowTest, MaximizeTogglesBetweenTheAreaAndTheShrunkRectangle)
+{
+    TestWindow* w = open(true);
+    ASSERT_TRUE(w->isMaximizedToArea());
+    w->onMaximizeClicked();
+    EXPECT_FALSE(w->isMaximizedToArea());
+    EXPECT_EQ(w->geometry(), QRect(192, 108, 1536, 864));
+    EXPECT_FALSE(w->resizeHandle()->isHidden());
+    w->move(100, 50);
+    w->onMaximizeClicked();
+    EXPECT_TRUE(w->isMaximizedToArea());
+    EXPECT_EQ(w->geometry(), QRect(0, 0, 1920, 1080));
+    EXPECT_TRUE(w->resizeHandle()->isHidden());
+    w->onMaximizeClicked();
+    EXPECT_EQ(w->geometry(), QRect(100, 50, 1536, 864));
+}
+
+TEST_F(MainWindowTest, NotificationsPostedTogetherCostOneFlush)
+{
+    TestWindow* w = open(true);
+    waitFor([w] { return !w->isFlushPending(); });
+    NotificationManager* notifications = Engine::instance()->notificationManager();
+    notifications->post(NotificationManager::SliderChanged);
+    EXPECT_TRUE(w->isFlushPending());
+    notifications->post(NotificationManager::FxChanged);
+    notifications->post(NotificationManager::Seeked);
+    EXPECT_TRUE(waitFor([w] { return !w->isFlushPending(); }));
+}
+
+TEST_F(MainWindowTest, ModifiedShowAsksBeforeNewAndClose)
+{
+    TestWindow* w = open(true);
+    EXPECT_FALSE(modified());
+    // Unmodified: no question.
+    w->onSettingsNewShow();
+    EXPECT_FALSE(w->confirmPopup()->isVisible());
+
+    Engine::instance()->sacnOutput()->setPatch(smallPatch(8, 4));
+    flush();
+    ASSERT_TRUE(modified());
+    w->onSettingsNewShow();
+    ASSERT_TRUE(w->confirmPopup()->isVisible());
+    EXPECT_EQ(w->confirmPopup()->kind(), ConfirmPopupContent::KindNew);
+    // A second request while the question is up is dropped.
+    w->onSettingsOpenShow();
+    EXPECT_EQ(w->confirmPopup()->kind(), ConfirmPopupContent::KindNew);
+
+    // "No" keeps the show.
+    w->confirmPopup()->onFinished(false);
+    ASSERT_TRUE(waitFor([w] { return w->confirmPopup()->kind() == ConfirmPopupContent::KindNone; }));
+    EXPECT_NE(patch(), nullptr);
+    EXPECT_TRUE(modified());
+
+    // Closing asks too, and the window stays.
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(w->confirmPopup()->kind(), ConfirmPopupContent::KindClose);
+    w->confirmPopup()->onFinished(false);
+    ASSERT_TRUE(waitFor([w] { return w->confirmPopup()->kind() == ConfirmPopupContent::KindNone; }));
+    EXPECT_TRUE(w->isVisible());
+
+    // "Yes" empties it.
+    w->onSettingsNewShow();
+    w->confirmPopup()->onFinished(true);
+    ASSERT_TRUE(waitFor([w] { return w->confirmPopup()->kind() == ConfirmPopupContent::KindNone; }));
+    EXPECT_EQ(patch(), nullptr);
+    EXPECT_FALSE(modified());
+}
+
+TEST_F(MainWindowTest, FailedOpenOrSaveIsReportedAndKeepsTheShow)
+{
+    QTemporaryDir dir;
+    TestWindow* w = open(true);
+    Engine::instance()->sacnOutput()->setPatch(smallPatch(8, 4));
+    flush();
+    Engine::instance()->notificationManager()->clearModified();
+    w->scriptedDialog = true;
+
+    struct Case
+    {
+        const char* file;
+        const char* contents; // null: no file
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing.xml", nullptr, "No such file"},
+        {"garbage.xml", "this is < not xml", "not a show file"},
+        {"other.xml", "<Other version=\"1.0\"/>", "not a show file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        w->scriptedPath = dir.filePath(QString::fromLatin1(c.file));
+        if (c.contents) {
+            QFile f(w->scriptedPath);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.contents);
+        }
+        testing::internal::CaptureStdout();
+        w->onSettingsOpenShow();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_THAT(out, HasSubstr("Could not open show"));
+        EXPECT_THAT(out, HasSubstr(w->scriptedPath.toStdString()));
+        EXPECT_THAT(out, HasSubstr(c.reason));
+        ASSERT_NE(patch(), nullptr);
+        EXPECT_EQ(patch()->width(), 8);
+    }
+
+    // A folder that does not exist cannot take the file.
+    w->scriptedPath = dir.filePath(QStringLiteral("no/such/folder/show.xml"));
+    Engine::instance()->sacnOutput()->setPatch(smallPatch(9, 4));
+    testing::internal::CaptureStdout();
+    w->onSettingsSaveShow();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_THAT(out, HasSubstr("Could not save show"));
+    EXPECT_THAT(out, HasSubstr(w->scriptedPath.toStdString()));
+    EXPECT_TRUE(modified());
+    EXPECT_EQ(patch()->width(), 9);
+}
+
+TEST_F(MainWindowTest, PendingPatchEditsAreAppliedBeforeEveryShowCommand)
+{
+    QTemporaryDir dir;
+    TestWindow* w = open(true);
+    w->scriptedDialog = true;
+    // A stand-in editor holding a patch that has not been installed yet.
+    int pendingWidth = 0;
+    w->pendingEdits = [&pendingWidth] {
+        if (pendingWidth == 0)
+            return;
+        Engine::instance()->sacnOutput()->setPatch(smallPatch(pendingWidth, 4));
+        pendingWidth = 0;
+    };
+
+    // Save writes the edited patch, not the old one.
+    pendingWidth = 16;
+    w->scriptedPath = dir.filePath(QStringLiteral("edited.xml"));
+    w->onSettingsSaveShow();
+    w->onSettingsNewShow();
+    ASSERT_EQ(patch(), nullptr);
+    w->scriptedPath = dir.filePath(QStringLiteral("edited.xml"));
+    w->onSettingsOpenShow();
+    ASSERT_NE(patch(), nullptr);
+    EXPECT_EQ(patch()->width(), 16);
+
+    // Edits make the show modified before new, open or close ask.
+    for (int kind : {ConfirmPopupContent::KindNew, ConfirmPopupContent::KindOpen, ConfirmPopupContent::KindClose}) {
+        SCOPED_TRACE(kind);
+        ASSERT_FALSE(modified());
+        pendingWidth = 24;
+        if (kind == ConfirmPopupContent::KindNew)
+            w->onSettingsNewShow();
+        else if (kind == ConfirmPopupContent::KindOpen)
+            w->onSettingsOpenShow();
+        else
+            EXPECT_FALSE(w->close());
+        EXPECT_TRUE(w->confirmPopup()->isVisible());
+        EXPECT_EQ(w->confirmPopup()->kind(), kind);
+        EXPECT_EQ(patch()->width(), 24);
+        w->confirmPopup()->onFinished(false);
+        ASSERT_TRUE(waitFor([w] { return w->confirmPopup()->kind() == ConfirmPopupContent::KindNone; }));
+        Engine::instance()->notificationManager()->clearModified();
+    }
+}
+
+TEST_F(MainWindowTest, PatchLargerThanTheStageIsReportedOnce)
+{
+    TestWindow* w = open(true);
+    w->resize(600, 500);
+    QApplication::processEvents();
+    TouchPad* stage = w->touchPadPanel()->touchPad();
+    ASSERT_LT(stage->width(), 512);
+    testing::internal::CaptureStdout();
+    Engine::instance()->sacnOutput()->setPatch(smallPatch(512, 16));
+    // Enough frames for the notice to be due many times over.
+    PaintCounter painted;
+    stage->installEventFilter(&painted);
+    EXPECT_TRUE(waitFor([&painted] { return painted.count >= 20; }));
+    stage->removeEventFilter(&painted);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_THAT(out, HasSubstr("The patch of 512 x 16 pixels is larger than the stage's drawable"));
+    const auto first = out.find("The patch of");
+    EXPECT_EQ(out.find("The patch of", first + 1), std::string::npos) << out;
+}
+
+TEST_F(MainWindowTest, ClipsAndTracksDroppedOnTheSettingsPanelOpenTheTimelinePopups)
+{
+    TestWindow* w = open(true);
+    SettingsPanel* settings = w->settingsPanel();
+    const struct
+    {
+        std::uint16_t type;
+        const char* popupClass;
+    } cases[] = {{CommandMessage::ClipSelection, "ClipPopup"}, {CommandMessage::TrackSelection, "TrackPopup"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.popupClass);
+        std::unique_ptr<QMimeData> data(commandToMimeData(CommandMessage::createFromIds(c.type, {0})));
+        const QPoint at(10, 10);
+        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(settings, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(settings, &drop);
+        PopupWindow* popup =
+            c.type == CommandMessage::ClipSelection ? settings->clipPopup() : settings->trackPopup();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_STREQ(popup->metaObject()->className(), c.popupClass);
+    }
+}
+
+TEST_F(MainWindowTest, LeavingThePatchEditorInstallsItsEditsWithThePatchAspect)
+{
+    TestWindow* w = open(true);
+    TouchPadPanel* stagePanel = w->touchPadPanel();
+    PatchSetup* editor = stagePanel->patchSetup();
+    ASSERT_NE(editor, nullptr);
+    Engine::instance()->effectManager()->setOffscreenSize(256, 256);
+    recorder.offscreenSizes.clear(); // the settings' size, sent at start
+
+    w->onSettingsTouchPadModeChanged(TouchPadPanel::ModePatchEditor);
+    EXPECT_TRUE(stagePanel->touchPad()->isHidden());
+    EXPECT_FALSE(editor->isHidden());
+    // Without changes nothing is installed and no size is sent.
+    w->onSettingsTouchPadModeChanged(TouchPadPanel::ModeStage);
+    EXPECT_EQ(patch(), nullptr);
+    EXPECT_TRUE(recorder.offscreenSizes.empty());
+    EXPECT_FALSE(stagePanel->touchPad()->isHidden());
+    EXPECT_TRUE(editor->isHidden());
+
+    // An edited 32 x 16 rig: installed on the way out, the picture keeps its
+    // width and takes the rig's aspect.
+    w->onSettingsTouchPadModeChanged(TouchPadPanel::ModePatchEditor);
+    std::unique_ptr<Patch> rig(smallPatch(32, 16));
+    editor->loadPatch(rig.get());
+    editor->grid()->setModified();
+    emit editor->closePatch();
+    EXPECT_EQ(stagePanel->mode(), TouchPadPanel::ModeStage);
+    ASSERT_NE(patch(), nullptr);
+    EXPECT_EQ(patch()->width(), 32);
+    EXPECT_EQ(patch()->height(), 16);
+    EXPECT_EQ(recorder.offscreenSizes, std::vector<QSize>{QSize(256, 128)});
+    EXPECT_FALSE(editor->isModified());
+    stagePanel->setMode(TouchPadPanel::ModeStage);
+    EXPECT_EQ(recorder.offscreenSizes.size(), 1u);
+
+    // Edits still in the open editor count before a new show asks.
+    flush();
+    Engine::instance()->notificationManager()->clearModified();
+    w->onSettingsTouchPadModeChanged(TouchPadPanel::ModePatchEditor);
+    std::unique_ptr<Patch> wider(smallPatch(40, 10));
+    editor->loadPatch(wider.get());
+    editor->grid()->setModified();
+    w->onSettingsNewShow();
+    EXPECT_TRUE(w->confirmPopup()->isVisible());
+    ASSERT_NE(patch(), nullptr);
+    EXPECT_EQ(patch()->width(), 40);
+    w->confirmPopup()->onFinished(false);
+    ASSERT_TRUE(waitFor([w] { return w->confirmPopup()->kind() == ConfirmPopupContent::KindNone; }));
+}
+
+TEST_F(MainWindowTest, OffscreenSizeFollowsThePatchAspect)
+{
+    TestWindow* w = open(true);
+    const struct
+    {
+        int offscreenWidth, patchWidth, patchHeight;
+        QSize sent;
+    } cases[] = {
+        {256, 32, 16, {256, 128}},
+        {256, 0, 16, {256, 256}}, // no width: square
+        {256, 3, 1, {256, 85}},   // 85.33 rounds down
+        {200, 3, 2, {200, 133}},  // 133.33
+        {100, 8, 5, {100, 63}},   // 62.5 rounds up
+        {1, 4, 1, {1, 1}},        // 0.25 is still at least 1
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.offscreenWidth << " for " << c.patchWidth << " x " << c.patchHeight);
+        Engine::instance()->effectManager()->setOffscreenSize(c.offscreenWidth, 64);
+        recorder.offscreenSizes.clear();
+        w->touchPadPanel()->setOffscreenAspect(c.patchWidth, c.patchHeight);
+        EXPECT_EQ(recorder.offscreenSizes, std::vector<QSize>{c.sent});
+    }
+}
+
+TEST_F(MainWindowTest, StageModeFollowsRecordingNotifications)
+{
+    TestWindow* w = open(true);
+    TouchPad* stage = w->touchPadPanel()->touchPad();
+    const auto deliver = [w](std::vector<std::uint16_t> codes) {
+        NotificationManager::NotificationMap map;
+        for (std::uint16_t code : codes)
+            map[code] = nullptr;
+        w->touchPadPanel()->notify(map);
+    };
+    deliver({NotificationManager::RecordingArmed});
+    EXPECT_EQ(stage->mode(), 1);
+    deliver({NotificationManager::RecordingStopped});
+    EXPECT_EQ(stage->mode(), 0);
+    deliver({NotificationManager::RecordingStarted});
+    EXPECT_EQ(stage->mode(), 1);
+    // Armed and stopped in one flush: stopped wins.
+    deliver({NotificationManager::RecordingArmed, NotificationManager::RecordingStopped});
+    EXPECT_EQ(stage->mode(), 0);
+}
+
+// Last in the file: the real show-file dialog leaves Qt's file-system
+// machinery behind, which a window created after it in the same process
+// trips over.
+
+// Types a name into the show-file dialog and accepts it; a question about
+// overwriting is answered `overwrite` and its text kept.
+void answerDialog(MainWindow* w, const QString& name, bool overwrite, QString* question)
+{
+    // Polled, not waited for: the dialog may open inside a later event.
+    auto* poll = new QTimer(w);
+    QObject::connect(poll, &QTimer::timeout, [=] {
+        QFileDialog* dialog = w->fileDialog();
+        if (!dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(name);
+        QTimer::singleShot(0, [=] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                if (question)
+                    *question = box->text();
+                box->done(overwrite ? QMessageBox::Yes : QMessageBox::No);
+            }
+            // Whatever happened, the dialog does not stay open.
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+        });
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+    });
+    poll->start(10);
+}
+
+TEST_F(MainWindowTest, SavedShowOpensAgainAndOverwritingAsks)
+{
+    QTemporaryDir dir;
+    TestWindow* w = open(true);
+    w->fileDialog()->setDirectory(dir.path());
+    Engine::instance()->sacnOutput()->setPatch(smallPatch(12, 6));
+    flush();
+
+    // A name without a suffix is saved as .xml; saving never asks.
+    answerDialog(w, QStringLiteral("show"), true, nullptr);
+    w->onSettingsSaveShow();
+    ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("show.xml"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("show"))));
+    EXPECT_FALSE(modified());
+
+    // The same name again: the dialog asks about show.xml, and "no" leaves
+    // the file as it was.
+    const QByteArray saved = [&] {
+        QFile f(dir.filePath(QStringLiteral("show.xml")));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    Engine::instance()->sacnOutput()->setPatch(smallPatch(20, 10));
+    flush();
+    QString question;
+    answerDialog(w, QStringLiteral("show"), false, &question);
+    w->onSettingsSaveShow();
+    EXPECT_THAT(question.toStdString(), HasSubstr("show.xml"));
+    {
+        QFile f(dir.filePath(QStringLiteral("show.xml")));
+        f.open(QIODevice::ReadOnly);
+        EXPECT_EQ(f.readAll(), saved);
+    }
+
+    // Opening it brings the saved patch back (after the question about the
+    // modified show).
+    w->onSettingsOpenShow();
+    ASSERT_TRUE(w->confirmPopup()->isVisible());
+    answerDialog(w, dir.filePath(QStringLiteral("show.xml")), true, nullptr);
+    w->confirmPopup()->onFinished(true);
+    ASSERT_TRUE(waitFor([w] { return w->confirmPopup()->kind() == ConfirmPopupContent::KindNone; }));
+    ASSERT_NE(patch(), nullptr);
+    EXPECT_EQ(patch()->width(), 12);
+    EXPECT_EQ(patch()->height(), 6);
+    EXPECT_FALSE(modified());
+}
+
+} // namespace
