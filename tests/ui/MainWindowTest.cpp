@@ -15,6 +15,8 @@
 #include "Lamp.h"
 #include "MainWindow.h"
 #include "Patch.h"
+#include "PatchGrid.h"
+#include "PatchSetup.h"
 #include "ProgressBar.h"
 #include "ResizeHandle.h"
 #include "SettingsPanel.h"
@@ -71,7 +73,13 @@ public:
         ++counts["SetEndColor"];
         Engine::instance()->effectManager()->setEndColor(color);
     }
+    bool setOffscreenSize(int32_t width, int32_t height) override
+    {
+        offscreenSizes.push_back(QSize(width, height));
+        return true;
+    }
     std::map<std::string, int> counts;
+    std::vector<QSize> offscreenSizes;
 };
 
 // A window whose file dialog answers from a script when one is set.
@@ -558,6 +566,101 @@ TEST_F(MainWindowTest, ClipsAndTracksDroppedOnTheSettingsPanelOpenTheTimelinePop
         ASSERT_NE(popup, nullptr);
         EXPECT_STREQ(popup->metaObject()->className(), c.popupClass);
     }
+}
+
+TEST_F(MainWindowTest, LeavingThePatchEditorInstallsItsEditsWithThePatchAspect)
+{
+    TestWindow* w = open(true);
+    TouchPadPanel* stagePanel = w->touchPadPanel();
+    PatchSetup* editor = stagePanel->patchSetup();
+    ASSERT_NE(editor, nullptr);
+    Engine::instance()->effectManager()->setOffscreenSize(256, 256);
+    recorder.offscreenSizes.clear(); // the settings' size, sent at start
+
+    w->onSettingsTouchPadModeChanged(TouchPadPanel::ModePatchEditor);
+    EXPECT_TRUE(stagePanel->touchPad()->isHidden());
+    EXPECT_FALSE(editor->isHidden());
+    // Without changes nothing is installed and no size is sent.
+    w->onSettingsTouchPadModeChanged(TouchPadPanel::ModeStage);
+    EXPECT_EQ(patch(), nullptr);
+    EXPECT_TRUE(recorder.offscreenSizes.empty());
+    EXPECT_FALSE(stagePanel->touchPad()->isHidden());
+    EXPECT_TRUE(editor->isHidden());
+
+    // An edited 32 x 16 rig: installed on the way out, the picture keeps its
+    // width and takes the rig's aspect.
+    w->onSettingsTouchPadModeChanged(TouchPadPanel::ModePatchEditor);
+    std::unique_ptr<Patch> rig(smallPatch(32, 16));
+    editor->loadPatch(rig.get());
+    editor->grid()->setModified();
+    emit editor->closePatch();
+    EXPECT_EQ(stagePanel->mode(), TouchPadPanel::ModeStage);
+    ASSERT_NE(patch(), nullptr);
+    EXPECT_EQ(patch()->width(), 32);
+    EXPECT_EQ(patch()->height(), 16);
+    EXPECT_EQ(recorder.offscreenSizes, std::vector<QSize>{QSize(256, 128)});
+    EXPECT_FALSE(editor->isModified());
+    stagePanel->setMode(TouchPadPanel::ModeStage);
+    EXPECT_EQ(recorder.offscreenSizes.size(), 1u);
+
+    // Edits still in the open editor count before a new show asks.
+    flush();
+    Engine::instance()->notificationManager()->clearModified();
+    w->onSettingsTouchPadModeChanged(TouchPadPanel::ModePatchEditor);
+    std::unique_ptr<Patch> wider(smallPatch(40, 10));
+    editor->loadPatch(wider.get());
+    editor->grid()->setModified();
+    w->onSettingsNewShow();
+    EXPECT_TRUE(w->confirmPopup()->isVisible());
+    ASSERT_NE(patch(), nullptr);
+    EXPECT_EQ(patch()->width(), 40);
+    w->confirmPopup()->onFinished(false);
+    ASSERT_TRUE(waitFor([w] { return w->confirmPopup()->kind() == ConfirmPopupContent::KindNone; }));
+}
+
+TEST_F(MainWindowTest, OffscreenSizeFollowsThePatchAspect)
+{
+    TestWindow* w = open(true);
+    const struct
+    {
+        int offscreenWidth, patchWidth, patchHeight;
+        QSize sent;
+    } cases[] = {
+        {256, 32, 16, {256, 128}},
+        {256, 0, 16, {256, 256}}, // no width: square
+        {256, 3, 1, {256, 85}},   // 85.33 rounds down
+        {200, 3, 2, {200, 133}},  // 133.33
+        {100, 8, 5, {100, 63}},   // 62.5 rounds up
+        {1, 4, 1, {1, 1}},        // 0.25 is still at least 1
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.offscreenWidth << " for " << c.patchWidth << " x " << c.patchHeight);
+        Engine::instance()->effectManager()->setOffscreenSize(c.offscreenWidth, 64);
+        recorder.offscreenSizes.clear();
+        w->touchPadPanel()->setOffscreenAspect(c.patchWidth, c.patchHeight);
+        EXPECT_EQ(recorder.offscreenSizes, std::vector<QSize>{c.sent});
+    }
+}
+
+TEST_F(MainWindowTest, StageModeFollowsRecordingNotifications)
+{
+    TestWindow* w = open(true);
+    TouchPad* stage = w->touchPadPanel()->touchPad();
+    const auto deliver = [w](std::vector<std::uint16_t> codes) {
+        NotificationManager::NotificationMap map;
+        for (std::uint16_t code : codes)
+            map[code] = nullptr;
+        w->touchPadPanel()->notify(map);
+    };
+    deliver({NotificationManager::RecordingArmed});
+    EXPECT_EQ(stage->mode(), 1);
+    deliver({NotificationManager::RecordingStopped});
+    EXPECT_EQ(stage->mode(), 0);
+    deliver({NotificationManager::RecordingStarted});
+    EXPECT_EQ(stage->mode(), 1);
+    // Armed and stopped in one flush: stopped wins.
+    deliver({NotificationManager::RecordingArmed, NotificationManager::RecordingStopped});
+    EXPECT_EQ(stage->mode(), 0);
 }
 
 // Last in the file: the real show-file dialog leaves Qt's file-system
