@@ -2,6 +2,8 @@
 # make test  - install what is missing, build with sanitizers, run every test
 # make tsan  - build with ThreadSanitizer, run the transport and the engine tests
 # make tsan-transport - the same for the transport tests only (what CI runs)
+# make test-limits - the out-of-memory test in a build without sanitizers (their allocators
+#              cannot run under an address-space limit)
 # make fuzz  - build the fuzz targets with clang and run each for FUZZ_SECONDS
 #              (FUZZ_TARGETS picks some, FUZZ_PARALLEL how many at once);
 #              make test replays their corpora
@@ -9,6 +11,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 TEST_BUILD ?= build-test
 TSAN_BUILD ?= build-tsan
+PLAIN_BUILD ?= build-plain
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 180
 FUZZ_PARALLEL ?= 4
@@ -26,7 +29,7 @@ DEPS = build-essential cmake pkg-config git \
        iproute2 util-linux tshark ola liblo-tools \
        clang libclang-rt-14-dev
 
-.PHONY: all deps build build-test run test tsan tsan-configure tsan-transport fuzz clean
+.PHONY: all deps build build-test run test test-limits tsan tsan-configure tsan-transport fuzz clean
 
 all: build
 
@@ -61,6 +64,13 @@ run: build
 test: build-test
 	cd $(TEST_BUILD) && ctest -j $(JOBS) --output-on-failure
 
+# Opening shows under an address-space limit only works without the sanitizers'
+# allocators, so this one test gets a plain build of its own.
+test-limits: deps
+	cmake -S . -B $(PLAIN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMA_TESTS=ON -DLUMA_BENCH=OFF
+	cmake --build $(PLAIN_BUILD) -j $(JOBS) --target engine_show_memory_limit_test luma_assets
+	cd $(PLAIN_BUILD) && ctest -R engine_show_memory_limit_test --output-on-failure
+
 tsan-configure: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLUMA_TSAN=ON -DLUMA_TESTS=ON -DLUMA_BENCH=OFF
 
@@ -82,4 +92,4 @@ fuzz: deps
 	FUZZ_PARALLEL=$(FUZZ_PARALLEL) fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(TSAN_BUILD) $(PLAIN_BUILD) $(FUZZ_BUILD)
