@@ -273,7 +273,7 @@ QByteArray renumberClips(const QByteArray& saved)
     return out.toUtf8();
 }
 
-fuzzsupport::OffscreenStage g_stage;
+OffscreenStage g_stage;
 Engine* g_engine = nullptr;
 QString g_base, g_first, g_second;
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "TouchPadClient.h"
+#include "OffscreenStage.h"
 
 namespace fuzzsupport
 {
@@ -75,30 +75,6 @@ inline QByteArray readFile(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// The stage as the plug-ins see it, without a GL context: fixed viewports
-// and no textures.
-class OffscreenStage : public TouchPadClient
-{
-public:
-    void viewport(int& width, int& height, float& extentX, float& extentY) override
-    {
-        width = 320;
-        height = 240;
-        extentX = 1.5f;
-        extentY = 1.0f;
-    }
-    void overlayViewport(int& width, int& height, float& extentX, float& extentY) override
-    {
-        width = 640;
-        height = 480;
-        extentX = 2.0f;
-        extentY = 1.5f;
-    }
-    unsigned int bindPixmapTexture(const QPixmap&, unsigned int, int) override { return 0; }
-    unsigned int bindImageTexture(const QImage&, unsigned int, int) override { return 0; }
-    void deleteTexture(unsigned int) override {}
-};
 
 [[noreturn]] inline void fault(const char* what, const QByteArray& a = QByteArray(),
                                const QByteArray& b = QByteArray())

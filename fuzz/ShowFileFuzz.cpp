@@ -17,7 +17,7 @@
 
 namespace
 {
-fuzzsupport::OffscreenStage g_stage;
+OffscreenStage g_stage;
 Engine* g_engine = nullptr;
 QString g_input, g_first, g_second;
 }

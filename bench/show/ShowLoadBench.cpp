@@ -32,7 +32,7 @@
 
 #include "EffectManager.h"
 #include "Engine.h"
-#include "TouchPadClient.h"
+#include "OffscreenStage.h"
 
 namespace {
 
@@ -58,28 +58,6 @@ struct sResult
     long growthKb = 0;
     long fileBytes = 0;
     int instances = 0;
-};
-
-class OffscreenStage : public TouchPadClient
-{
-public:
-    void viewport(int& width, int& height, float& extentX, float& extentY) override
-    {
-        width = 320;
-        height = 240;
-        extentX = 1.5f;
-        extentY = 1.0f;
-    }
-    void overlayViewport(int& width, int& height, float& extentX, float& extentY) override
-    {
-        width = 640;
-        height = 480;
-        extentX = 2.0f;
-        extentY = 1.5f;
-    }
-    unsigned int bindPixmapTexture(const QPixmap&, unsigned int, int) override { return 0; }
-    unsigned int bindImageTexture(const QImage&, unsigned int, int) override { return 0; }
-    void deleteTexture(unsigned int) override {}
 };
 
 QByteArray pluginName(int effect)

@@ -30,11 +30,11 @@
 #include "EffectManager.h"
 #include "Engine.h"
 #include "NotificationClient.h"
+#include "OffscreenStage.h"
 #include "PluginFolder.h"
 #include "QtPrinters.h"
 #include "Segment.h"
 #include "ShowWriter.h"
-#include "TouchPadClient.h"
 #include "Track.h"
 
 namespace {
@@ -45,28 +45,6 @@ const uint32_t PluginA = 0;
 const uint32_t PluginB = 1;
 const uint32_t BrokenPlugin = 2;
 const uint32_t PluginCount = 3;
-
-class FakeStage : public TouchPadClient
-{
-public:
-    void viewport(int& width, int& height, float& extentX, float& extentY) override
-    {
-        width = 320;
-        height = 240;
-        extentX = 1.5f;
-        extentY = 1.0f;
-    }
-    void overlayViewport(int& width, int& height, float& extentX, float& extentY) override
-    {
-        width = 800;
-        height = 600;
-        extentX = 2.0f;
-        extentY = 1.5f;
-    }
-    unsigned int bindPixmapTexture(const QPixmap&, unsigned int, int) override { return 0; }
-    unsigned int bindImageTexture(const QImage&, unsigned int, int) override { return 0; }
-    void deleteTexture(unsigned int) override {}
-};
 
 class Listener : public NotificationClient
 {
@@ -210,7 +188,7 @@ protected:
     QString pluginFolder;
     Engine* engine = nullptr;
     EffectManager* manager = nullptr;
-    FakeStage stage;
+    OffscreenStage stage{800, 600};
     Listener listener;
 };
 

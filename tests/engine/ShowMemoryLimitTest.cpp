@@ -21,7 +21,7 @@
 
 #include "EffectManager.h"
 #include "Engine.h"
-#include "TouchPadClient.h"
+#include "OffscreenStage.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define LUMA_SANITIZED_ALLOCATOR 1
@@ -41,28 +41,6 @@ const int ManyTracks = 1000;
 const int ShowsToOpenAfterwards = 3;
 
 const char* const Effects[] = {"Aquavat", "Daziva", "Faeglint", "Pulzo", "Dedod", "Ashlift"};
-
-class OffscreenStage : public TouchPadClient
-{
-public:
-    void viewport(int& width, int& height, float& extentX, float& extentY) override
-    {
-        width = 320;
-        height = 240;
-        extentX = 1.5f;
-        extentY = 1.0f;
-    }
-    void overlayViewport(int& width, int& height, float& extentX, float& extentY) override
-    {
-        width = 640;
-        height = 480;
-        extentX = 2.0f;
-        extentY = 1.5f;
-    }
-    unsigned int bindPixmapTexture(const QPixmap&, unsigned int, int) override { return 0; }
-    unsigned int bindImageTexture(const QImage&, unsigned int, int) override { return 0; }
-    void deleteTexture(unsigned int) override {}
-};
 
 // Every part of a saved show besides the tracks; no port is configured.
 const QByteArray OtherParts =
