@@ -8,6 +8,7 @@
 #include "CommandMessage.h"
 #include "Engine.h"
 #include "ImagePaths.h"
+#include "engine/FreshEngineTest.h"
 #include "widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -121,42 +122,30 @@ private:
 using Calls = std::vector<std::string>;
 
 // A fresh engine (private settings store) whose commands go through a recorder.
-class EngineTest : public ::testing::Test
+class EngineTest : public FreshEngineTest
 {
 protected:
     void SetUp() override
     {
-        if (!qEnvironmentVariableIsSet("LUMA_TEST_SCRATCH"))
-            GTEST_SKIP() << "run through tests/run_test.sh";
+        FreshEngineTest::SetUp();
+        if (!engine)
+            return;
         ASSERT_TRUE(dir.isValid());
         images = writeImages(dir);
-        QSettings("QLX", "lumaTile").clear();
-        Engine::create();
-        engine = Engine::instance();
-        ASSERT_NE(engine, nullptr);
         recorder.initialize();
         engine->commandProcessor()->setTarget(&recorder);
     }
     void TearDown() override
     {
-        if (!engine)
-            return;
-        engine->commandProcessor()->setTarget(engine->effectManager());
-        recorder.clear();
-        Engine::destroy();
+        if (engine) {
+            engine->commandProcessor()->setTarget(engine->effectManager());
+            recorder.clear();
+        }
+        FreshEngineTest::TearDown();
     }
-    // Sends a command as another part of the program would, then delivers
-    // the notifications it caused.
-    void process(CommandMessage* message)
-    {
-        engine->commandProcessor()->process(message);
-        flush();
-    }
-    void flush() { engine->notificationManager()->flush(); }
 
     QTemporaryDir dir;
     sSettingsPanelImages images;
-    Engine* engine = nullptr;
     RecordingTarget recorder;
 };
 

@@ -7,6 +7,7 @@
 #include "CommandMessage.h"
 #include "CommandProcessor.h"
 #include "Engine.h"
+#include "engine/FreshEngineTest.h"
 
 #include <gtest/gtest.h>
 
@@ -100,36 +101,22 @@ private:
     CommandProcessor* m_next;
 };
 
-// The real engine with an empty settings store; skipped outside the test
-// runner, which gives every test a store and a network namespace of its own.
-class EngineTest : public ::testing::Test
+// The real engine, with a recorder in front of its command processor for
+// the panels to send through.
+class EngineTest : public FreshEngineTest
 {
 protected:
     void SetUp() override
     {
-        if (!qEnvironmentVariableIsSet("LUMA_TEST_SCRATCH"))
-            GTEST_SKIP() << "run through tests/run_test.sh";
-        QSettings("QLX", "lumaTile").clear();
-        Engine::create();
-        engine = Engine::instance();
-        ASSERT_NE(engine, nullptr);
+        FreshEngineTest::SetUp();
+        if (!engine)
+            return;
         recorder = std::make_unique<RecordingProcessor>(engine->commandProcessor());
-    }
-    void TearDown() override
-    {
-        if (engine)
-            Engine::destroy();
     }
     // A command from elsewhere (remote control, a show): straight to the
     // engine, not through the recorder, then the notifications delivered.
-    void fromEngine(CommandMessage* message)
-    {
-        engine->commandProcessor()->process(message);
-        flush();
-    }
-    void flush() { engine->notificationManager()->flush(); }
+    void fromEngine(CommandMessage* message) { process(message); }
 
-    Engine* engine = nullptr;
     std::unique_ptr<RecordingProcessor> recorder;
 };
 

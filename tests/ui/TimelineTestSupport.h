@@ -12,6 +12,7 @@
 #include "CommandProcessor.h"
 #include "Engine.h"
 #include "WidgetTestSupport.h"
+#include "engine/FreshEngineTest.h"
 
 #include <gtest/gtest.h>
 
@@ -179,31 +180,16 @@ inline std::unique_ptr<QMimeData> effectSelection(const std::vector<std::uint32_
 }
 
 // A fresh engine per test, with a settings store the runner gives it.
-class EngineTest : public ::testing::Test
+class EngineTest : public FreshEngineTest
 {
 protected:
     void SetUp() override
     {
-        if (!qEnvironmentVariableIsSet("LUMA_TEST_SCRATCH"))
-            GTEST_SKIP() << "run through tests/run_test.sh";
-        QSettings("QLX", "lumaTile").clear();
-        Engine::create();
-        engine = Engine::instance();
-        ASSERT_NE(engine, nullptr);
+        FreshEngineTest::SetUp();
+        if (!engine)
+            return;
         ASSERT_TRUE(images.isValid());
     }
-    void TearDown() override
-    {
-        if (engine)
-            Engine::destroy();
-    }
-
-    void process(CommandMessage* message)
-    {
-        engine->commandProcessor()->process(message);
-        flush();
-    }
-    void flush() { engine->notificationManager()->flush(); }
 
     ClipManager& clips() { return engine->effectManager()->clipManager(); }
     TrackManager& tracks() { return engine->effectManager()->trackManager(); }
@@ -239,7 +225,6 @@ protected:
         return widgettest::writeImage(images, name, size, color);
     }
 
-    Engine* engine = nullptr;
     QTemporaryDir images;
 };
 

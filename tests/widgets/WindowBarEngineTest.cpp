@@ -5,6 +5,7 @@
 #include "CommandProcessor.h"
 #include "Engine.h"
 #include "WindowBar.h"
+#include "engine/FreshEngineTest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,31 +13,7 @@
 
 namespace {
 
-class WindowBarWithEngine : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        // The runner gives every test a settings store of its own.
-        if (!qEnvironmentVariableIsSet("LUMA_TEST_SCRATCH"))
-            GTEST_SKIP() << "run through tests/run_test.sh";
-        QSettings("QLX", "lumaTile").clear();
-        Engine::create();
-        engine = Engine::instance();
-        ASSERT_NE(engine, nullptr);
-    }
-    void TearDown() override
-    {
-        if (engine)
-            Engine::destroy();
-    }
-    void process(CommandMessage* message)
-    {
-        engine->commandProcessor()->process(message);
-        engine->notificationManager()->flush();
-    }
-    Engine* engine = nullptr;
-};
+using WindowBarWithEngine = FreshEngineTest;
 
 } // namespace
 
