@@ -9,13 +9,12 @@
 //   tests/run_test.sh --gl --netns -- <build>/bench/ui_frame_bench [--seconds S]
 
 #include "BenchNetwork.h"
-#include "CID.h"
 #include "CommandMessage.h"
-#include "E131Packet.h"
 #include "Engine.h"
 #include "GlimApplication.h"
 #include "MainWindow.h"
 #include "PatchShow.h"
+#include "SacnLevels.h"
 #include "TouchPad.h"
 
 #include <QDir>
@@ -26,10 +25,7 @@
 #include <QSettings>
 #include <QTimer>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -49,6 +45,8 @@ constexpr int Priority = 100;
 // Plug-ins load in folder-name order; the second lets dust rise on its own.
 constexpr int DustEffectIndex = 1;
 constexpr int MaxMemberships = 2048;
+// Room for a burst of every universe's packets while the thread is away.
+constexpr int ReceiveBufferBytes = 8 << 20;
 
 struct sCase
 {
@@ -71,31 +69,9 @@ public:
         }
         if (universes == 0)
             return;
-        m_fd = socket(AF_INET, SOCK_DGRAM, 0);
+        m_fd = sacnlevels::openSocket(1, universes, ReceiveBufferBytes);
         if (m_fd < 0)
             return;
-        int one = 1;
-        setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        int buffer = 8 << 20;
-        setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
-        timeval tick{0, 20000};
-        setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tick, sizeof tick);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(E131::kPort);
-        addr.sin_addr.s_addr = htonl(INADDR_ANY);
-        bool fine = bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-        for (int u = 1; u <= universes && fine; ++u) {
-            ip_mreq mreq{};
-            mreq.imr_multiaddr = BenchNetwork::sacnGroup(std::uint16_t(u), E131::kPort).sin_addr;
-            inet_pton(AF_INET, "127.0.0.1", &mreq.imr_interface);
-            fine = setsockopt(m_fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &mreq, sizeof mreq) == 0;
-        }
-        if (!fine) {
-            close(m_fd);
-            m_fd = -1;
-            return;
-        }
         m_thread = std::thread([this] { loop(); });
     }
     ~CountingReceiver()
@@ -133,14 +109,10 @@ private:
             const ssize_t n = recv(m_fd, buffer.data(), buffer.size(), 0);
             if (n <= 0)
                 continue;
-            CID cid;
-            char name[E131::kSourceNameSize + 1] = {};
-            std::uint8_t priority = 0, startCode = 0, sequence = 0, options = 0;
-            std::uint16_t reserved = 0, universe = 0, count = 0;
+            std::uint16_t universe = 0, count = 0;
             const std::uint8_t* values = nullptr;
-            if (!readDataPacket(buffer.data(), std::uint32_t(n), cid, name, priority, startCode, reserved, sequence,
-                                options, universe, count, values) ||
-                startCode != 0 || universe == 0 || universe >= m_counts.size())
+            if (!sacnlevels::readLevels(buffer.data(), std::uint32_t(n), universe, count, values) || universe == 0 ||
+                universe >= m_counts.size())
                 continue;
             ++m_counts[universe];
             std::vector<std::uint8_t>& last = m_last[universe];

@@ -13,8 +13,7 @@
 #include "PatchShow.h"
 #include "ProgramDriver.h"
 #include "ProgramLayout.h"
-#include "CID.h"
-#include "E131Packet.h"
+#include "SacnLevels.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,10 +21,7 @@
 #include <QSettings>
 #include <QThread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,27 +72,9 @@ class Receiver
 public:
     explicit Receiver(std::uint16_t universe)
     {
-        m_fd = socket(AF_INET, SOCK_DGRAM, 0);
+        m_fd = sacnlevels::openSocket(universe, 1);
         if (m_fd < 0)
             return;
-        int one = 1;
-        setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        timeval tick{0, 20000};
-        setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tick, sizeof tick);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(E131::kPort);
-        addr.sin_addr.s_addr = htonl(INADDR_ANY);
-        ip_mreq mreq{};
-        const sockaddr_in group = BenchNetwork::sacnGroup(universe, E131::kPort);
-        mreq.imr_multiaddr = group.sin_addr;
-        inet_pton(AF_INET, "127.0.0.1", &mreq.imr_interface);
-        if (bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            setsockopt(m_fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &mreq, sizeof mreq) != 0) {
-            close(m_fd);
-            m_fd = -1;
-            return;
-        }
         m_universe = universe;
         m_thread = std::thread([this] { loop(); });
     }
@@ -135,14 +113,10 @@ private:
             if (n <= 0)
                 continue;
             const Clock::time_point arrival = Clock::now();
-            CID cid;
-            char name[E131::kSourceNameSize + 1] = {};
-            std::uint8_t priority = 0, startCode = 0, sequence = 0, options = 0;
-            std::uint16_t reserved = 0, universe = 0, count = 0;
+            std::uint16_t universe = 0, count = 0;
             const std::uint8_t* values = nullptr;
-            if (!readDataPacket(buffer.data(), std::uint32_t(n), cid, name, priority, startCode, reserved, sequence,
-                                options, universe, count, values) ||
-                universe != m_universe || startCode != 0)
+            if (!sacnlevels::readLevels(buffer.data(), std::uint32_t(n), universe, count, values) ||
+                universe != m_universe)
                 continue;
             const bool isLit = std::any_of(values, values + count, [](std::uint8_t v) { return v > 0; });
             ++m_packets;
