@@ -12,11 +12,10 @@ set -u
 program="$1"
 tool="$2"
 images="$(dirname "$program")/assets/images"
-workdir=$(mktemp -d "${LUMA_TEST_SCRATCH:-/tmp}/patche2e.XXXXXX")
-cd "$workdir"
+. "$(dirname "$0")/../program_session.sh"
+program_workdir patche2e
 
-mkdir -p "$XDG_CONFIG_HOME/QLX"
-cat > "$XDG_CONFIG_HOME/QLX/lumaTile.conf" <<'CONF'
+program_settings <<'CONF'
 [Debug]
 QuickStart=1
 
@@ -24,13 +23,10 @@ QuickStart=1
 Brightness=2500
 CONF
 
-"$program" > out.txt 2>&1 &
-pid=$!
-cleanup() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
-trap cleanup EXIT
+program_start "$program"
 fail() { echo "FAILED: $*"; [ -n "${PATCH_E2E_KEEP:-}" ] && import -window root "$PATCH_E2E_KEEP"; echo "--- program output"; tail -n 30 out.txt; exit 1; }
 
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^lumaTile$' | head -n1)
+window=$(program_window 30)
 [ -n "$window" ] || fail "the program's window did not appear"
 
 shot() { import -window root shot.png; }

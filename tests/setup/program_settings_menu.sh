@@ -12,22 +12,18 @@
 # the generated images.
 set -u
 program="$1"
-workdir=$(mktemp -d "${LUMA_TEST_SCRATCH:-/tmp}/settings.XXXXXX")
-cd "$workdir"
+. "$(dirname "$0")/../program_session.sh"
+program_workdir settings
 command -v oscsend >/dev/null || { echo "oscsend (Debian's liblo-tools) is missing"; exit 1; }
 
-mkdir -p "$XDG_CONFIG_HOME/QLX"
-cat > "$XDG_CONFIG_HOME/QLX/lumaTile.conf" <<'CONF'
+program_settings <<'CONF'
 [Debug]
 QuickStart=1
 CONF
 
-"$program" > out.txt 2>&1 &
-pid=$!
-cleanup() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
-trap cleanup EXIT
+program_start "$program"
 
-window=$(timeout 180 xdotool search --sync --onlyvisible --name '^lumaTile$' | head -n1)
+window=$(program_window 180)
 [ -n "$window" ] || { echo "the program's window did not appear"; cat out.txt; exit 1; }
 WIDTH=0
 for _ in $(seq 1 1800); do
