@@ -752,18 +752,8 @@ void TimelineScrollPanel::handleNewSegmentsDrag(QDropEvent* event, const Command
         update();
         return;
     }
-    if (m_drag.type != message.type())
+    if (!followSegmentDrag(event, message.type()))
         return;
-    event->acceptProposedAction();
-    m_drag.pointer = event->pos();
-    if (event->type() == QEvent::DragMove) {
-        if (moveDraggedSegments())
-            update();
-        return;
-    }
-    if (event->type() != QEvent::Drop)
-        return;
-    moveDraggedSegments();
     if (m_drag.items.empty()) {
         CommandMessage::sSegmentList none;
         none.track = NewTrackId;
@@ -790,6 +780,23 @@ void TimelineScrollPanel::handleNewSegmentsDrag(QDropEvent* event, const Command
     sendCommand(clips ? CommandMessage::createAddClipSegments(segments)
                       : CommandMessage::createAddEffectSegments(segments));
     endItemDrag();
+}
+
+bool TimelineScrollPanel::followSegmentDrag(QDropEvent* event, std::uint16_t type)
+{
+    if (m_drag.type != type)
+        return false;
+    event->acceptProposedAction();
+    m_drag.pointer = event->pos();
+    if (event->type() == QEvent::DragMove) {
+        if (moveDraggedSegments())
+            update();
+        return false;
+    }
+    if (event->type() != QEvent::Drop)
+        return false;
+    moveDraggedSegments();
+    return true;
 }
 
 void TimelineScrollPanel::handleSegmentsDrag(QDropEvent* event, const CommandMessage& message)
@@ -838,18 +845,8 @@ void TimelineScrollPanel::handleSegmentsDrag(QDropEvent* event, const CommandMes
         update();
         return;
     }
-    if (m_drag.type != CommandMessage::SegmentSelection)
+    if (!followSegmentDrag(event, CommandMessage::SegmentSelection))
         return;
-    event->acceptProposedAction();
-    m_drag.pointer = event->pos();
-    if (event->type() == QEvent::DragMove) {
-        if (moveDraggedSegments())
-            update();
-        return;
-    }
-    if (event->type() != QEvent::Drop)
-        return;
-    moveDraggedSegments();
     if (m_drag.items.empty())
         return;
     for (int row : m_drag.rows) {

@@ -83,6 +83,10 @@ public:
     virtual void handleDragEvent(QDropEvent* event);
     virtual void handleNewSegmentsDrag(QDropEvent* event, const CommandMessage& message, bool clips);
     virtual void handleSegmentsDrag(QDropEvent* event, const CommandMessage& message);
+    // Moves the segments of a drag of the given type that the panel has
+    // taken up with the pointer; true when the event is the drop that ends
+    // it, with the segments in their last place.
+    virtual bool followSegmentDrag(QDropEvent* event, std::uint16_t type);
     virtual void handleTracksDrag(QDropEvent* event, const CommandMessage& message);
     virtual void clearSelection();
     virtual void enterEditState(TimelineItem* item);
