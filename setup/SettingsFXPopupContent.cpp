@@ -6,6 +6,7 @@
 #include "GlimButton.h"
 #include "GlimUtils.h"
 #include "ProgressBar.h"
+#include "SettingsCommand.h"
 
 #include <algorithm>
 
@@ -132,12 +133,7 @@ void SettingsFXPopupContent::onFXChanged()
     fx.transform.translate = GlimUtils::sPoint(values[RowTranslateX], values[RowTranslateY]);
     fx.transform.scale = GlimUtils::sPoint(values[RowScaleX], values[RowScaleY]);
     fx.transform.rotate = values[RowRotate];
-    CommandMessage* message = CommandMessage::createSetFx(fx);
-    Engine* engine = Engine::instance();
-    if (engine)
-        engine->commandProcessor()->process(message);
-    else
-        delete message;
+    SettingsCommand::send(CommandMessage::createSetFx(fx));
 }
 
 void SettingsFXPopupContent::restore(int row)

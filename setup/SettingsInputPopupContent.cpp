@@ -5,6 +5,7 @@
 #include "GlimButton.h"
 #include "NumberEntry.h"
 #include "PopupWindow.h"
+#include "SettingsCommand.h"
 #include "SettingsEntryStyle.h"
 
 #include <QLabel>
@@ -68,15 +69,6 @@ const sOscRow kLayerRows[] = {
     {"/layer/1/touch/point/x", QT_TRANSLATE_NOOP("SettingsInputPopupContent", "(float) [-1.0 - 1.0]\n")},
     {"/layer/1/touch/point/y", QT_TRANSLATE_NOOP("SettingsInputPopupContent", "(float) [-1.0 - 1.0]")},
 };
-
-void sendCommand(CommandMessage* message)
-{
-    Engine* engine = Engine::instance();
-    if (engine)
-        engine->commandProcessor()->process(message);
-    else
-        delete message;
-}
 
 } // namespace
 
@@ -164,12 +156,12 @@ void SettingsInputPopupContent::refresh()
 
 void SettingsInputPopupContent::onOSCApplyButtonClicked()
 {
-    sendCommand(CommandMessage::createSetOscPort(static_cast<std::uint16_t>(m_oscPortEntry->value())));
+    SettingsCommand::send(CommandMessage::createSetOscPort(static_cast<std::uint16_t>(m_oscPortEntry->value())));
 }
 
 void SettingsInputPopupContent::onSACNApplyButtonClicked()
 {
-    sendCommand(CommandMessage::createSetRigInput(static_cast<std::uint16_t>(m_universeEntry->value()),
+    SettingsCommand::send(CommandMessage::createSetRigInput(static_cast<std::uint16_t>(m_universeEntry->value()),
                                                   static_cast<std::uint16_t>(m_portEntry->value()),
                                                   static_cast<std::uint8_t>(m_layerCountEntry->value())));
 }

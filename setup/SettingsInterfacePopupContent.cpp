@@ -6,6 +6,7 @@
 #include "NumberEntry.h"
 #include "PopupWindow.h"
 #include "ProgressBar.h"
+#include "SettingsCommand.h"
 #include "SettingsEntryStyle.h"
 
 #include <QLabel>
@@ -13,19 +14,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-
-namespace {
-
-void sendCommand(CommandMessage* message)
-{
-    Engine* engine = Engine::instance();
-    if (engine)
-        engine->commandProcessor()->process(message);
-    else
-        delete message;
-}
-
-} // namespace
 
 SettingsInterfacePopupContent::SettingsInterfacePopupContent(const sImagePathNine& images, QWidget* parent)
     : GlimWidget(parent),
@@ -135,7 +123,7 @@ void SettingsInterfacePopupContent::applyAspectRatio(int widthFactor, int height
     const float ratio = widthFactor == 0 ? 1.0f : float(heightFactor) / float(widthFactor);
     const std::int32_t width = std::max<std::int32_t>(1, w0);
     const std::int32_t height = std::max<std::int32_t>(1, std::int32_t(float(w0) * ratio + 0.5f));
-    sendCommand(CommandMessage::createSetOffscreenSize(width, height));
+    SettingsCommand::send(CommandMessage::createSetOffscreenSize(width, height));
 }
 
 void SettingsInterfacePopupContent::onTimeScaleButtonClicked()
@@ -143,18 +131,18 @@ void SettingsInterfacePopupContent::onTimeScaleButtonClicked()
     if (m_zoomBar->percent() == DefaultZoom)
         return;
     m_zoomBar->setPercent(DefaultZoom);
-    sendCommand(CommandMessage::createSetTimelineScale(DefaultZoom));
+    SettingsCommand::send(CommandMessage::createSetTimelineScale(DefaultZoom));
 }
 
 void SettingsInterfacePopupContent::onTimeScaleBarChanged()
 {
-    sendCommand(CommandMessage::createSetTimelineScale(m_zoomBar->percent()));
+    SettingsCommand::send(CommandMessage::createSetTimelineScale(m_zoomBar->percent()));
 }
 
 void SettingsInterfacePopupContent::onRepeatButtonClicked()
 {
     // The icon follows only when the engine reports the change.
-    sendCommand(CommandMessage::createSetRepeat(!m_repeat));
+    SettingsCommand::send(CommandMessage::createSetRepeat(!m_repeat));
 }
 
 void SettingsInterfacePopupContent::onAspectRatioButtonClicked()
