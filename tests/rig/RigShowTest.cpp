@@ -99,21 +99,10 @@ const QString kPatch = "<Patch Priority=\"150\" Width=\"4\" Height=\"2\"><Univer
                        "</Lamps></Universe>"
                        "</Universes></Patch>";
 
-TEST_F(RigShow, ElementsLoadInstallAndSaveAsTheyWere)
+// The output holds the rig input of kInput and runs, and saves kInput and
+// kPatch again as they were.
+void expectTheShowsRig(sACNOutput* output)
 {
-    ASSERT_TRUE(load(kInput + "<RigOutput>" + kPatch + "</RigOutput>"));
-    EXPECT_EQ((std::set<uint16_t>{NotificationManager::PatchChanged, NotificationManager::InputSettingsChanged}),
-              notified());
-
-    const Patch* patch = output->patch();
-    ASSERT_NE(nullptr, patch);
-    EXPECT_EQ(150, patch->priority());
-    EXPECT_EQ(33, patch->rate());
-    EXPECT_STREQ("lumaTile", patch->sourceName());
-    EXPECT_STREQ(kCid, patch->sourceCID());
-    uint16_t priority = 0;
-    EXPECT_TRUE(output->patchPriority(priority));
-    EXPECT_EQ(150, priority);
     uint16_t universe = 0, port = 0;
     uint8_t layers = 0;
     output->rigInput(universe, port, layers);
@@ -129,6 +118,24 @@ TEST_F(RigShow, ElementsLoadInstallAndSaveAsTheyWere)
     QDomDocument original;
     original.setContent("<lumaTile>" + kInput + "<RigOutput>" + kPatch + "</RigOutput></lumaTile>");
     EXPECT_EQ(elementText(original.documentElement()), elementText(root));
+}
+
+TEST_F(RigShow, ElementsLoadInstallAndSaveAsTheyWere)
+{
+    ASSERT_TRUE(load(kInput + "<RigOutput>" + kPatch + "</RigOutput>"));
+    EXPECT_EQ((std::set<uint16_t>{NotificationManager::PatchChanged, NotificationManager::InputSettingsChanged}),
+              notified());
+
+    const Patch* patch = output->patch();
+    ASSERT_NE(nullptr, patch);
+    EXPECT_EQ(150, patch->priority());
+    EXPECT_EQ(33, patch->rate());
+    EXPECT_STREQ("lumaTile", patch->sourceName());
+    EXPECT_STREQ(kCid, patch->sourceCID());
+    uint16_t priority = 0;
+    EXPECT_TRUE(output->patchPriority(priority));
+    EXPECT_EQ(150, priority);
+    ASSERT_NO_FATAL_FAILURE(expectTheShowsRig(output));
 
     // The same input values again change nothing.
     ASSERT_TRUE(load(kInput + "<RigOutput/>"));
@@ -164,22 +171,8 @@ TEST_F(RigShow, ASavedShowBringsItsPatchAndRigInputBackThroughTheEngine)
     const Patch* patch = output->patch();
     ASSERT_NE(nullptr, patch);
     EXPECT_EQ(150, patch->priority());
-    uint16_t universe = 0, port = 0;
-    uint8_t layers = 0;
-    output->rigInput(universe, port, layers);
-    EXPECT_EQ(12, universe);
-    EXPECT_EQ(100, port);
-    EXPECT_EQ(3, layers);
-    EXPECT_TRUE(output->isThreadRunning());
-
     // Every lamp of both universes came back as it was saved.
-    QDomDocument reopened;
-    QDomElement root = reopened.createElement("lumaTile");
-    reopened.appendChild(root);
-    ASSERT_TRUE(output->save(nullptr, root));
-    QDomDocument original;
-    original.setContent("<lumaTile>" + kInput + "<RigOutput>" + kPatch + "</RigOutput></lumaTile>");
-    EXPECT_EQ(elementText(original.documentElement()), elementText(root));
+    expectTheShowsRig(output);
 }
 
 TEST_F(RigShow, ABrokenOrMissingRigOutputKeepsTheRigInputRunning)
