@@ -4,11 +4,11 @@
 #include "ClipManager.h"
 #include "ClipPluginEvent.h"
 #include "CommandMessage.h"
+#include "DragLoop.h"
 #include "Engine.h"
 #include "PaintedPixmaps.h"
 #include "PluginManager.h"
 
-#include <QDrag>
 #include <QImage>
 #include <QLinearGradient>
 #include <QMimeData>
@@ -96,11 +96,7 @@ void ClipScrollPanel::rebuildItems()
 
 Qt::DropAction ClipScrollPanel::runDrag(QMimeData* data, const QPixmap* pixmap)
 {
-    QDrag* drag = new QDrag(this);
-    drag->setMimeData(data);
-    if (pixmap)
-        drag->setPixmap(*pixmap);
-    return drag->exec(Qt::MoveAction);
+    return DragLoop::run(this, data, pixmap);
 }
 
 void ClipScrollPanel::onItemDragged(size_t index, const QPixmap* icon)

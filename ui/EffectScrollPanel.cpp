@@ -1,12 +1,12 @@
 #include "EffectScrollPanel.h"
 
 #include "CommandMessage.h"
+#include "DragLoop.h"
 #include "EffectPlugin.h"
 #include "Engine.h"
 #include "PaintedPixmaps.h"
 #include "PluginManager.h"
 
-#include <QDrag>
 #include <QMimeData>
 #include <QPixmap>
 
@@ -69,12 +69,6 @@ void EffectScrollPanel::onItemDragged(size_t position, const QPixmap* icon)
 
 void EffectScrollPanel::runDrag(QMimeData* data, const QPixmap* pixmap)
 {
-    if (!data)
-        return;
-    QDrag* drag = new QDrag(this);
-    drag->setMimeData(data);
-    if (pixmap)
-        drag->setPixmap(*pixmap);
-    // Qt disposes of the drag object when the drop is done or cancelled.
-    drag->exec(Qt::MoveAction);
+    if (data)
+        DragLoop::run(this, data, pixmap);
 }

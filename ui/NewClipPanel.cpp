@@ -1,9 +1,9 @@
 #include "NewClipPanel.h"
 
 #include "CommandMessage.h"
+#include "DragLoop.h"
 #include "PaintedPixmaps.h"
 
-#include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -61,14 +61,8 @@ void NewClipPanel::mouseMoveEvent(QMouseEvent* event)
 
 void NewClipPanel::runDrag(QMimeData* data, const QPixmap* pixmap)
 {
-    if (!data)
-        return;
-    QDrag* drag = new QDrag(this);
-    drag->setMimeData(data);
-    if (pixmap)
-        drag->setPixmap(*pixmap);
-    // Qt disposes of the drag object when the drop is done or cancelled.
-    drag->exec(Qt::MoveAction);
+    if (data)
+        DragLoop::run(this, data, pixmap);
 }
 
 void NewClipPanel::paintEvent(QPaintEvent*)

@@ -3,6 +3,7 @@
 #include "Clip.h"
 #include "ClipManager.h"
 #include "Configuration.h"
+#include "DragLoop.h"
 #include "Engine.h"
 #include "GlimUtils.h"
 #include "PaintedPixmaps.h"
@@ -14,7 +15,6 @@
 #include "Track.h"
 #include "TrackManager.h"
 
-#include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -107,11 +107,7 @@ void TimelineScrollPanel::sendCommand(CommandMessage* message)
 
 Qt::DropAction TimelineScrollPanel::runDrag(QMimeData* data, const QPixmap* pixmap)
 {
-    QDrag* drag = new QDrag(this);
-    drag->setMimeData(data);
-    if (pixmap)
-        drag->setPixmap(*pixmap);
-    return drag->exec(Qt::MoveAction);
+    return DragLoop::run(this, data, pixmap);
 }
 
 // --- scale, playhead ------------------------------------------------------
