@@ -35,6 +35,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -78,8 +79,10 @@ public:
         offscreenSizes.push_back(QSize(width, height));
         return true;
     }
+    void setEffect(uint32_t pluginIndex) override { effects.push_back(pluginIndex); }
     std::map<std::string, int> counts;
     std::vector<QSize> offscreenSizes;
+    std::vector<uint32_t> effects;
 };
 
 // A window whose file dialog answers from a script when one is set.
@@ -661,6 +664,56 @@ TEST_F(MainWindowTest, StageModeFollowsRecordingNotifications)
     // Armed and stopped in one flush: stopped wins.
     deliver({NotificationManager::RecordingArmed, NotificationManager::RecordingStopped});
     EXPECT_EQ(stage->mode(), 0);
+}
+
+TEST_F(MainWindowTest, EffectColumnPicksAndDropsTheStageEffect)
+{
+    TestWindow* w = open(true);
+    w->onEffectPanelItemSelected(2);
+    w->onEffectPanelItemDeselected(2);
+    w->onEffectPanelItemDeselected(7); // whatever the panel reports
+    EXPECT_EQ(recorder.effects, (std::vector<uint32_t>{2u, 0xFFFFFFFFu, 0xFFFFFFFFu}));
+}
+
+TEST_F(MainWindowTest, WindowMovesByDragOnlyWhenNormalAndAfterTheIntro)
+{
+    const auto drag = [](QWidget* window, QPoint by) {
+        const QPoint start = window->mapToGlobal(QPoint(300, 300));
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(300, 300), QPointF(start), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &press);
+        QMouseEvent move(QEvent::MouseMove, QPointF(QPoint(300, 300) + by), QPointF(start + by), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &move);
+    };
+    TestWindow* w = open(true);
+    drag(w, QPoint(40, 30)); // maximized: stays
+    EXPECT_EQ(w->pos(), QPoint(0, 0));
+    w->onMaximizeClicked();
+    drag(w, QPoint(40, 30));
+    EXPECT_EQ(w->pos(), QPoint(232, 138));
+    TearDown();
+
+    w = open(false); // during the intro: stays
+    w->show();
+    w->animationTimer()->stop();
+    const QPoint before = w->pos();
+    drag(w, QPoint(40, 30));
+    EXPECT_EQ(w->pos(), before);
+}
+
+TEST_F(MainWindowTest, ConfirmedCloseEndsTheWindow)
+{
+    TestWindow* w = open(true);
+    Engine::instance()->sacnOutput()->setPatch(smallPatch(8, 4));
+    flush();
+    EXPECT_FALSE(w->close());
+    ASSERT_TRUE(w->confirmPopup()->isVisible());
+    w->confirmPopup()->onFinished(true);
+    ASSERT_TRUE(waitFor([w] { return !w->isVisible(); }));
+    EXPECT_EQ(w->confirmPopup()->kind(), ConfirmPopupContent::KindNone);
+    // The show itself is not touched by closing.
+    EXPECT_NE(patch(), nullptr);
 }
 
 // Last in the file: the real show-file dialog leaves Qt's file-system
