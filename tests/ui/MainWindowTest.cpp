@@ -14,6 +14,7 @@
 #include "GradientPanel.h"
 #include "Lamp.h"
 #include "MainWindow.h"
+#include "NotificationClient.h"
 #include "Patch.h"
 #include "PatchGrid.h"
 #include "PatchSetup.h"
@@ -381,16 +382,47 @@ TEST_F(MainWindowTest, MaximizeTogglesBetweenTheAreaAndTheShrunkRectangle)
     EXPECT_EQ(w->geometry(), QRect(100, 50, 1536, 864));
 }
 
+// Keeps every delivery it gets; posts one code back from its first one.
+struct DeliveryLog : NotificationClient
+{
+    std::vector<std::vector<std::uint16_t>> deliveries;
+    bool postBack = false;
+    void notify(const NotificationManager::NotificationMap& notifications) override
+    {
+        std::vector<std::uint16_t> codes;
+        for (const auto& entry : notifications)
+            codes.push_back(entry.first);
+        deliveries.push_back(codes);
+        if (postBack && deliveries.size() == 1)
+            Engine::instance()->notificationManager()->post(NotificationManager::Seeked);
+    }
+};
+
 TEST_F(MainWindowTest, NotificationsPostedTogetherCostOneFlush)
 {
     TestWindow* w = open(true);
-    waitFor([w] { return !w->isFlushPending(); });
     NotificationManager* notifications = Engine::instance()->notificationManager();
-    notifications->post(NotificationManager::SliderChanged);
-    EXPECT_TRUE(w->isFlushPending());
+    DeliveryLog log;
+    notifications->subscribe(&log); // takes effect with the next flush
     notifications->post(NotificationManager::FxChanged);
-    notifications->post(NotificationManager::Seeked);
-    EXPECT_TRUE(waitFor([w] { return !w->isFlushPending(); }));
+    ASSERT_TRUE(waitFor([&log] { return !log.deliveries.empty(); }));
+    log.deliveries.clear();
+
+    notifications->post(NotificationManager::SliderChanged);
+    notifications->post(NotificationManager::FxChanged);
+    notifications->post(NotificationManager::EffectChanged);
+    EXPECT_TRUE(w->isFlushPending());
+    ASSERT_TRUE(waitFor([w] { return !w->isFlushPending(); }));
+    EXPECT_EQ(log.deliveries, (std::vector<std::vector<std::uint16_t>>{{16, 21, 22}}));
+
+    // A post made during a flush is delivered by a flush of its own.
+    log.deliveries.clear();
+    log.postBack = true;
+    notifications->post(NotificationManager::SliderChanged);
+    ASSERT_TRUE(waitFor([&log] { return log.deliveries.size() == 2; }));
+    EXPECT_EQ(log.deliveries, (std::vector<std::vector<std::uint16_t>>{{16}, {15}}));
+    notifications->unsubscribe(&log);
+    notifications->flush();
 }
 
 TEST_F(MainWindowTest, ModifiedShowAsksBeforeNewAndClose)
