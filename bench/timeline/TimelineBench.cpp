@@ -131,6 +131,9 @@ int main(int argc, char** argv)
             engine->commandProcessor()->process(CommandMessage::createAddClipSegments(list));
         }
         engine->notificationManager()->flush();
+        // The first rebuild makes every item and renders the thumbnails;
+        // later ones reuse them, as rebuilds during editing do.
+        const double first = msPer(1, [&] { panel.rebuild(); });
         const double full = msPer(rebuilds, [&] { panel.rebuild(); });
 
         // Scrolled into the middle of the show, rows cut at the top.
@@ -148,8 +151,9 @@ int main(int argc, char** argv)
             for (int x = 0; x < Width; ++x)
                 covered += qAlpha(target.pixel(x, y)) != 0;
 
-        std::printf("timeline rebuild, %d tracks x %d segments: %.3f ms (empty timeline: %.4f ms, %d rebuilds)\n",
-                    TrackCount, SegmentsPerTrack, full, empty, rebuilds);
+        std::printf("timeline rebuild, %d tracks x %d segments: %.3f ms (empty timeline: %.4f ms, %d rebuilds; "
+                    "first rebuild, items made: %.3f ms)\n",
+                    TrackCount, SegmentsPerTrack, full, empty, rebuilds, first);
         std::printf("timeline paint, %d x %d px, scrolled: %.3f ms per paint (%d paints, %.0f%% of the pixels painted)\n",
                     Width, Height, paint, paints, 100.0 * covered / (Width * Height));
     }

@@ -32,3 +32,8 @@ luma_add_test(NAME TimelinePopupsTest NETNS
   LIBS luma_ui
   NO_GTEST_MAIN)
 target_include_directories(TimelinePopupsTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/widgets)
+# The whole program under Xvfb, driven by xdotool, inside a namespace of its
+# own; an E1.31 receiver of the test's own watches the universe.
+luma_add_script_test(NAME TimelineEndToEnd GL NETNS TIMEOUT 900
+  COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/timeline_end_to_end.py $<TARGET_FILE:lumaTile>
+          ${CMAKE_CURRENT_LIST_DIR}/e131_watch.py)

@@ -71,7 +71,7 @@ def geometry(window):
 
 
 def screenshot():
-    data = subprocess.run(["import", "-window", "root", "ppm:-"], check=True, stdout=subprocess.PIPE).stdout
+    data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], check=True, stdout=subprocess.PIPE).stdout
     # P6 <w> <h> <max>\n then RGB bytes.
     match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
     width, height = int(match.group(1)), int(match.group(2))
@@ -128,7 +128,8 @@ def file_dialog(pid, main_window, title, path):
                              stdout=subprocess.PIPE, universal_newlines=True).stdout.split()
         return out[0] if out else None
     window = wait_for(dialog, "the " + title + " dialog", 60)
-    xdo("windowactivate", "--sync", window)
+    # No window manager runs: the focus is given directly.
+    subprocess.run(["xdotool", "windowfocus", "--sync", window])
     pause()
     xdo("key", "ctrl+a")
     xdo("type", "--delay", "20", path)
@@ -255,8 +256,14 @@ def run(process, show, saved, saved_again, slots):
           (timeline_row0[0] + 200, timeline_row0[1])])
     time.sleep(0.5)
 
-    # Nothing plays yet: the stage is dark after the take, the slots still.
+    # Nothing plays yet: the take ended with the stage's effect, the slots
+    # stay still until the timeline plays.
+    time.sleep(1.0)
     before = len(slot_log_lines(slots))
+    time.sleep(STILL_SECONDS)
+    if len(slot_log_lines(slots)) != before:
+        fail("the slots changed before playing")
+        before = len(slot_log_lines(slots))
     play = (playback[0] + sw // 4, playback[1] + BOX_HEIGHT // 2)
     click(*play)
     try:
@@ -282,11 +289,14 @@ def run(process, show, saved, saved_again, slots):
     wait_for(lambda: os.path.exists(saved_again), "the show saved again", 60)
     with open(saved_again) as f:
         text = f.read()
-    if "<Clip " not in text and "<Clip>" not in text:
-        fail("the reopened show lost its clip")
-    if "<Segment" not in text:
-        fail("the reopened show lost its segment")
-    print(text[:2000])
+    clip = re.search(r"<Clip [^>]*>.*?</Clip>", text, re.S)
+    if not clip or "<TouchEvent" not in clip.group(0):
+        fail("the reopened show lost its clip or the clip its touches")
+    segment = re.search(r"<Segment [^>]*/?>", text)
+    if not segment or 'Mode="Clip"' not in segment.group(0):
+        fail("the reopened show lost its clip segment")
+    else:
+        print("segment after reopening:", segment.group(0), flush=True)
 
 
 if __name__ == "__main__":
