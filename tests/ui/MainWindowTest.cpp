@@ -748,6 +748,28 @@ TEST_F(MainWindowTest, ConfirmedCloseEndsTheWindow)
     EXPECT_NE(patch(), nullptr);
 }
 
+TEST_F(MainWindowTest, WindowPaintsTheIntroFloorAndItsFrame)
+{
+    const auto grey = [](const QImage& image, int x, int y) { return qRed(image.pixel(x, y)); };
+    TestWindow* w = open(false);
+    // During the intro: black above the middle, the floor brightening to grey
+    // 80 at the bottom (right of the 256 px dirt picture), the frame in 80.
+    QImage intro = w->grab().toImage();
+    ASSERT_EQ(intro.size(), QSize(400, 400));
+    EXPECT_EQ(grey(intro, 0, 100), 80);
+    EXPECT_EQ(grey(intro, 390, 100), 0);
+    EXPECT_EQ(grey(intro, 390, 150), 0);
+    EXPECT_NEAR(grey(intro, 390, 397), 79, 1);
+    EXPECT_LT(grey(intro, 390, 300), grey(intro, 390, 397));
+    TearDown();
+
+    // After it: black with the frame.
+    w = open(true);
+    QImage window = w->grab().toImage();
+    EXPECT_EQ(window.pixel(0, 600), qRgb(80, 80, 80));
+    EXPECT_EQ(window.pixel(1, 600), qRgb(0, 0, 0));
+}
+
 // Last in the file: the real show-file dialog leaves Qt's file-system
 // machinery behind, which a window created after it in the same process
 // trips over.
