@@ -6,33 +6,34 @@
 
 PopupWindow* SettingsDropPopups::createClipPopup(const QString* images, unsigned char allowedSides, QWidget* parent)
 {
-    return images ? new ClipPopup(images[0], allowedSides, parent) : nullptr;
+    return new ClipPopup(images ? images[0] : QString(), allowedSides, parent);
 }
 
 PopupWindow* SettingsDropPopups::createTrackPopup(const QString* images, unsigned char allowedSides, QWidget* parent)
 {
-    if (!images)
-        return nullptr;
     sImagePathPair pair;
-    pair.path1 = images[0];
-    pair.path2 = images[1];
+    if (images) {
+        pair.path1 = images[0];
+        pair.path2 = images[1];
+    }
     return new TrackPopup(pair, allowedSides, parent);
 }
 
+// The settings panel hands back only popups this factory made.
 void SettingsDropPopups::setClips(PopupWindow* popup, const std::uint32_t* ids, std::uint32_t count)
 {
-    if (auto* clipPopup = qobject_cast<ClipPopup*>(popup))
-        clipPopup->setClips(ids, count);
+    if (ClipPopup* clips = qobject_cast<ClipPopup*>(popup))
+        clips->setClips(ids, count);
 }
 
 void SettingsDropPopups::setTracks(PopupWindow* popup, const std::uint32_t* ids, std::uint32_t count)
 {
-    if (auto* trackPopup = qobject_cast<TrackPopup*>(popup))
-        trackPopup->setTracks(ids, count);
+    if (TrackPopup* tracks = qobject_cast<TrackPopup*>(popup))
+        tracks->setTracks(ids, count);
 }
 
 void SettingsDropPopups::refreshClipPopup(PopupWindow* popup)
 {
-    if (auto* clipPopup = qobject_cast<ClipPopup*>(popup))
-        clipPopup->refreshClip();
+    if (ClipPopup* clips = qobject_cast<ClipPopup*>(popup))
+        clips->refreshClip();
 }

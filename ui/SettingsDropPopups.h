@@ -2,9 +2,8 @@
 
 #include "DropPopupFactory.h"
 
-// Makes the clip and track popups that open when clips or tracks are
-// dropped on the settings panel; they live with the timeline's panels, which
-// the settings library cannot reach itself.
+// The timeline's clip and track popups for the settings panel, which cannot
+// see this library: clips and tracks dropped on the settings area open them.
 class SettingsDropPopups : public DropPopupFactory
 {
 public:

@@ -187,7 +187,6 @@ private:
     // there already; returns the row it takes.
     int ensureProvisionalTrack();
     void growContentTo(int right);
-    float effectivePixelsPerMs() const { return m_pixelsPerMs; }
 
     QString m_paths[PixmapCount];
     float m_opacity = 1.0f;

@@ -9,6 +9,9 @@
 #include "ColorLabelSelector.h"
 #include "Configuration.h"
 #include "GlimButton.h"
+#include "SettingsDropPopups.h"
+#include "SettingsPanel.h"
+#include "Track.h"
 #include "TrackManager.h"
 #include "TrackPopup.h"
 #include "TrackPopupContent.h"
@@ -206,4 +209,41 @@ TEST_F(Popups, TrimmingOneClipSendsItsRangeAndResetsTheMarkers)
     EXPECT_EQ(popup.sent.back(), "EditClips {0 00000000 283 315}");
     EXPECT_EQ(edit->trimStartOffset(), 0);
     EXPECT_EQ(edit->trimEndOffset(), 0);
+}
+
+TEST_F(Popups, ClipsAndTracksDroppedOnTheSettingsAreaOpenTheirPopups)
+{
+    addTracks({false}); // track 0 playing clip 0
+    sSettingsPanelImages images;
+    images.settingsIconPath = image("IconSettings.png", QSize(40, 40), Qt::gray);
+    images.cutIcon.path = image("IconCut.png", QSize(40, 40), Qt::white);
+    images.repeatIcons.path1 = image("IconRepeatOff.png", QSize(60, 50), Qt::gray);
+    images.repeatIcons.path2 = image("IconRepeatOn.png", QSize(70, 50), Qt::green);
+    SettingsPanel settings(images, nullptr);
+    settings.resize(160, 60);
+    settings.show();
+    SettingsDropPopups popups;
+    settings.setDropPopupFactory(&popups);
+
+    const auto clipsData = clipSelection({0});
+    EXPECT_TRUE(sendDrag(settings, QEvent::DragEnter, {80, 30}, clipsData.get()));
+    sendDrag(settings, QEvent::Drop, {80, 30}, clipsData.get());
+    ClipPopup* clipPopup = settings.findChild<ClipPopup*>();
+    ASSERT_NE(clipPopup, nullptr);
+    EXPECT_TRUE(clipPopup->isVisible());
+    EXPECT_EQ(clipPopup->clipIds(), std::vector<std::uint32_t>{0});
+    EXPECT_FALSE(clipPopup->content()->editor()->isHidden());
+    clipPopup->hide();
+
+    const auto tracksData = mimeOf(CommandMessage::createTrackSelection(CommandMessage::sIdList(
+        std::vector<std::uint32_t>{0}.data(), 1)));
+    EXPECT_TRUE(sendDrag(settings, QEvent::DragEnter, {80, 30}, tracksData.get()));
+    sendDrag(settings, QEvent::Drop, {80, 30}, tracksData.get());
+    TrackPopup* trackPopup = settings.findChild<TrackPopup*>();
+    ASSERT_NE(trackPopup, nullptr);
+    EXPECT_TRUE(trackPopup->isVisible());
+    EXPECT_FALSE(trackPopup->content()->repeat());
+    click(trackPopup->content()->repeatButton());
+    flush();
+    EXPECT_TRUE(tracks().trackById(0)->repeat());
 }
