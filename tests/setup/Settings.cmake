@@ -23,3 +23,7 @@ luma_add_test(NAME setup_SettingsFxStageTest GL NETNS NO_GTEST_MAIN
   LIBS luma_setup luma_render)
 add_dependencies(setup_SettingsFxStageTest luma_test_shapes_plugin)
 target_compile_definitions(setup_SettingsFxStageTest PRIVATE SHAPES_PLUGIN_DIR="${CMAKE_BINARY_DIR}/tests/render-plugins")
+
+# The settings menu in the real program under the test's own X server.
+luma_add_script_test(NAME setup_program_settings_menu GL NETNS
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/program_settings_menu.sh $<TARGET_FILE:lumaTile>)
