@@ -108,48 +108,69 @@ TEST(NumberingModes, EachModeOnTheFourByTwoTable)
     }
 }
 
-TEST(NumberingModes, LargerGridWithSeveralFootprintsAndUniverseBreaks)
+TEST(NumberingModes, EachModeOnALargerGridWithSeveralFootprintsAndUniverseBreaks)
 {
-    // Every cell of a 5 x 3 grid.
-    struct Case
+    // Every cell of a 5 x 3 grid.  The place of each cell in the walk, top
+    // row first, for each mode:
+    using Order = std::vector<std::vector<int>>;
+    const Order orders[16] = {
+        {{0, 1, 2, 3, 4}, {5, 6, 7, 8, 9}, {10, 11, 12, 13, 14}},
+        {{0, 3, 6, 9, 12}, {1, 4, 7, 10, 13}, {2, 5, 8, 11, 14}},
+        {{0, 1, 2, 3, 4}, {9, 8, 7, 6, 5}, {10, 11, 12, 13, 14}},
+        {{0, 5, 6, 11, 12}, {1, 4, 7, 10, 13}, {2, 3, 8, 9, 14}},
+        {{4, 3, 2, 1, 0}, {9, 8, 7, 6, 5}, {14, 13, 12, 11, 10}},
+        {{12, 9, 6, 3, 0}, {13, 10, 7, 4, 1}, {14, 11, 8, 5, 2}},
+        {{4, 3, 2, 1, 0}, {5, 6, 7, 8, 9}, {14, 13, 12, 11, 10}},
+        {{12, 11, 6, 5, 0}, {13, 10, 7, 4, 1}, {14, 9, 8, 3, 2}},
+        {{14, 13, 12, 11, 10}, {9, 8, 7, 6, 5}, {4, 3, 2, 1, 0}},
+        {{14, 11, 8, 5, 2}, {13, 10, 7, 4, 1}, {12, 9, 6, 3, 0}},
+        {{14, 13, 12, 11, 10}, {5, 6, 7, 8, 9}, {4, 3, 2, 1, 0}},
+        {{14, 9, 8, 3, 2}, {13, 10, 7, 4, 1}, {12, 11, 6, 5, 0}},
+        {{10, 11, 12, 13, 14}, {5, 6, 7, 8, 9}, {0, 1, 2, 3, 4}},
+        {{2, 5, 8, 11, 14}, {1, 4, 7, 10, 13}, {0, 3, 6, 9, 12}},
+        {{10, 11, 12, 13, 14}, {9, 8, 7, 6, 5}, {0, 1, 2, 3, 4}},
+        {{2, 3, 8, 9, 14}, {1, 4, 7, 10, 13}, {0, 5, 6, 11, 12}},
+    };
+    // The addresses the walk hands out, in order, for four ways of patching.
+    struct Addressing
     {
         const char* what;
-        int mode;
         uint8_t lampMode;
         uint16_t footprint;
         uint16_t universe;
         uint16_t port;
         uint16_t expectedFootprint;
-        Picture expected;
+        std::vector<std::string> addresses;
     };
-    const std::vector<Case> cases = {
-        {"two 200-slot dimmers per universe, top-right serpentine rows", 6, Lamp::Dimmer, 200, 1, 1, 200,
-         {{"3/1", "2/201", "2/1", "1/201", "1/1"},
-          {"3/201", "4/1", "4/201", "5/1", "5/201"},
-          {"8/1", "7/201", "7/1", "6/201", "6/1"}}},
-        {"RGB16 raised from 1 to 6, from port 500, bottom-right serpentine columns", 11, Lamp::RGB16, 1, 3, 500, 6,
-         {{"4/73", "4/43", "4/37", "4/7", "4/1"},
-          {"4/67", "4/49", "4/31", "4/13", "3/506"},
-          {"4/61", "4/55", "4/25", "4/19", "3/500"}}},
-        {"7Color with 10 reserved slots from universe 99 port 490, bottom-left columns", 13, Lamp::SevenColor, 10,
-         99, 490, 10,
-         {{"100/1", "100/31", "100/61", "100/91", "100/121"},
-          {"99/500", "100/21", "100/51", "100/81", "100/111"},
-          {"99/490", "100/11", "100/41", "100/71", "100/101"}}},
-        {"a whole universe each, top-left serpentine columns", 3, Lamp::Dimmer, 512, 1, 1, 512,
-         {{"1/1", "6/1", "7/1", "12/1", "13/1"},
-          {"2/1", "5/1", "8/1", "11/1", "14/1"},
-          {"3/1", "4/1", "9/1", "10/1", "15/1"}}},
+    const Addressing addressings[4] = {
+        {"two 200-slot dimmers per universe", Lamp::Dimmer, 200, 1, 1, 200,
+         {"1/1", "1/201", "2/1", "2/201", "3/1", "3/201", "4/1", "4/201", "5/1", "5/201", "6/1", "6/201", "7/1",
+          "7/201", "8/1"}},
+        {"RGB16 raised from 1 to 6, from universe 3 port 500", Lamp::RGB16, 1, 3, 500, 6,
+         {"3/500", "3/506", "4/1", "4/7", "4/13", "4/19", "4/25", "4/31", "4/37", "4/43", "4/49", "4/55", "4/61",
+          "4/67", "4/73"}},
+        {"7Color with 10 reserved slots from universe 99 port 490", Lamp::SevenColor, 10, 99, 490, 10,
+         {"99/490", "99/500", "100/1", "100/11", "100/21", "100/31", "100/41", "100/51", "100/61", "100/71",
+          "100/81", "100/91", "100/101", "100/111", "100/121"}},
+        {"a whole universe each", Lamp::Dimmer, 512, 1, 1, 512,
+         {"1/1", "2/1", "3/1", "4/1", "5/1", "6/1", "7/1", "8/1", "9/1", "10/1", "11/1", "12/1", "13/1", "14/1",
+          "15/1"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        PatchLamps lamps;
-        EXPECT_EQ(15, PatchAddressing::walk(all(), 5, 3, c.lampMode, c.footprint, uint8_t(c.mode), c.universe,
-                                            c.port, lamps));
-        EXPECT_EQ(c.expected, pictureOf(lamps, 5, 3));
-        for (const auto& entry : lamps.byAddress()) {
-            EXPECT_EQ(c.lampMode, entry.second.mode);
-            EXPECT_EQ(c.expectedFootprint, entry.second.footprint);
+    for (int mode = 0; mode < 16; ++mode) {
+        for (const Addressing& a : addressings) {
+            SCOPED_TRACE("numbering mode " + std::to_string(mode) + ", " + a.what);
+            Picture expected(3, std::vector<std::string>(5));
+            for (size_t r = 0; r < 3; ++r)
+                for (size_t c = 0; c < 5; ++c)
+                    expected[r][c] = a.addresses[size_t(orders[mode][r][c])];
+            PatchLamps lamps;
+            EXPECT_EQ(15, PatchAddressing::walk(all(), 5, 3, a.lampMode, a.footprint, uint8_t(mode), a.universe,
+                                                a.port, lamps));
+            EXPECT_EQ(expected, pictureOf(lamps, 5, 3));
+            for (const auto& entry : lamps.byAddress()) {
+                EXPECT_EQ(a.lampMode, entry.second.mode);
+                EXPECT_EQ(a.expectedFootprint, entry.second.footprint);
+            }
         }
     }
 }
