@@ -1,0 +1,278 @@
+#include "ProgramDriver.h"
+
+#include "ProgramLayout.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int ToolTimeoutMs = 30000;
+constexpr int StopTimeoutMs = 10000;
+constexpr int PressPauseMs = 30;
+constexpr int StepTimeoutMs = 30000;
+// The settings menu's frame margin above its content.
+constexpr int MenuFrameMargin = 9;
+// "Open a show" is the seventh of the menu's eight stacked buttons.
+constexpr int OpenShowRow = 6;
+constexpr int MinimumDialogWidth = 200;
+constexpr int MinimumMenuWidth = 20;
+
+bool isDark(const QColor& c)
+{
+    return c.red() < 8 && c.green() < 8 && c.blue() < 8;
+}
+
+QString run(const QString& tool, const QStringList& arguments, bool* ok, QByteArray* raw = nullptr)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    bool fine = process.waitForFinished(ToolTimeoutMs) && process.exitStatus() == QProcess::NormalExit &&
+                process.exitCode() == 0;
+    const QByteArray out = process.readAllStandardOutput();
+    if (raw)
+        *raw = out;
+    if (ok)
+        *ok = fine;
+    return QString::fromLocal8Bit(out).trimmed();
+}
+
+QString point(int v)
+{
+    return QString::number(v);
+}
+
+} // namespace
+
+ProgramDriver::~ProgramDriver()
+{
+    stop();
+}
+
+bool ProgramDriver::start(const QString& program, const QString& logPath)
+{
+    stop();
+    m_process = new QProcess();
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    m_process->setStandardOutputFile(logPath);
+    m_process->start(program, QStringList());
+    return m_process->waitForStarted(ToolTimeoutMs);
+}
+
+void ProgramDriver::stop()
+{
+    if (!m_process)
+        return;
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->terminate();
+        if (!m_process->waitForFinished(StopTimeoutMs)) {
+            m_process->kill();
+            m_process->waitForFinished(StopTimeoutMs);
+        }
+    }
+    delete m_process;
+    m_process = nullptr;
+}
+
+bool ProgramDriver::isRunning() const
+{
+    return m_process && m_process->state() == QProcess::Running;
+}
+
+qint64 ProgramDriver::pid() const
+{
+    return m_process ? m_process->processId() : 0;
+}
+
+QString ProgramDriver::xdo(const QStringList& arguments, bool* ok) const
+{
+    return run(QStringLiteral("xdotool"), arguments, ok);
+}
+
+QList<ProgramDriver::sWindow> ProgramDriver::windows() const
+{
+    QList<sWindow> found;
+    if (!isRunning())
+        return found;
+    const QStringList ids = xdo({"search", "--maxdepth", "1", "--onlyvisible", "--pid", QString::number(pid())})
+                                .split('\n', Qt::SkipEmptyParts);
+    for (const QString& id : ids) {
+        bool ok = false;
+        const QStringList lines = xdo({"getwindowgeometry", "--shell", id}, &ok).split('\n');
+        if (!ok)
+            continue;
+        int x = 0, y = 0, w = 0, h = 0;
+        for (const QString& line : lines) {
+            const QString key = line.section('=', 0, 0);
+            const int value = line.section('=', 1).toInt();
+            if (key == QLatin1String("X"))
+                x = value;
+            else if (key == QLatin1String("Y"))
+                y = value;
+            else if (key == QLatin1String("WIDTH"))
+                w = value;
+            else if (key == QLatin1String("HEIGHT"))
+                h = value;
+        }
+        found.append({id, QRect(x, y, w, h)});
+    }
+    return found;
+}
+
+bool ProgramDriver::mainWindow(sWindow& out) const
+{
+    const QList<sWindow> all = windows();
+    if (all.isEmpty())
+        return false;
+    out = *std::max_element(all.begin(), all.end(), [](const sWindow& a, const sWindow& b) {
+        return qint64(a.geometry.width()) * a.geometry.height() < qint64(b.geometry.width()) * b.geometry.height();
+    });
+    return true;
+}
+
+void ProgramDriver::moveTo(const QPoint& p) const
+{
+    xdo({"mousemove", "--sync", point(p.x()), point(p.y())});
+}
+
+void ProgramDriver::press(const QPoint& p) const
+{
+    moveTo(p);
+    xdo({"mousedown", "1"});
+    QThread::msleep(PressPauseMs);
+}
+
+void ProgramDriver::release(const QPoint& p) const
+{
+    moveTo(p);
+    xdo({"mouseup", "1"});
+    QThread::msleep(PressPauseMs);
+}
+
+void ProgramDriver::click(const QPoint& p) const
+{
+    press(p);
+    release(p);
+}
+
+void ProgramDriver::drag(const QPoint& from, const QPoint& to, int steps) const
+{
+    press(from);
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint at = from + (to - from) * i / steps;
+        moveTo(at);
+        QThread::msleep(PressPauseMs);
+    }
+    release(to);
+}
+
+void ProgramDriver::typeText(const QString& text) const
+{
+    xdo({"type", "--delay", "20", text});
+}
+
+void ProgramDriver::key(const QString& keys) const
+{
+    xdo({"key", keys});
+}
+
+QImage ProgramDriver::grabScreen() const
+{
+    bool ok = false;
+    QByteArray png;
+    run(QStringLiteral("import"), {"-window", "root", "png:-"}, &ok, &png);
+    QImage image;
+    if (ok)
+        image.loadFromData(png, "PNG");
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage ProgramDriver::grab(const QRect& area) const
+{
+    const QImage screen = grabScreen();
+    return screen.isNull() ? screen : screen.copy(area);
+}
+
+bool ProgramDriver::waitUntil(const std::function<bool()>& done, int timeoutMs, int pollMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (true) {
+        if (done())
+            return true;
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(std::max(1, pollMs));
+    }
+}
+
+bool ProgramDriver::waitForIntroEnd(const ProgramLayout& layout, int timeoutMs)
+{
+    const QImage first = grabScreen();
+    if (first.isNull())
+        return false;
+    const QSize screen = first.size();
+    return waitUntil(
+        [&] {
+            if (!refreshMain() || m_main.geometry.size() != screen)
+                return false;
+            const QImage shot = grabMain();
+            const QRect quit(screen.width() - 2 - 32, 2, 32, layout.barHeight);
+            int lit = 0;
+            for (int x = quit.left(); x <= quit.right(); ++x)
+                lit += isDark(shot.pixelColor(x, quit.center().y())) ? 0 : 1;
+            return lit > 0 && !isDark(shot.pixelColor(layout.effectItem(screen, 0).center()));
+        },
+        timeoutMs, 500);
+}
+
+bool ProgramDriver::newWindow(const QSet<QString>& before, sWindow& out, int minimumWidth) const
+{
+    for (const sWindow& w : windows()) {
+        if (!before.contains(w.id) && w.geometry.width() >= minimumWidth) {
+            out = w;
+            return true;
+        }
+    }
+    return false;
+}
+
+QSet<QString> ProgramDriver::windowIds() const
+{
+    QSet<QString> ids;
+    for (const sWindow& w : windows())
+        ids.insert(w.id);
+    return ids;
+}
+
+bool ProgramDriver::openShowThroughMenu(const ProgramLayout& layout, const QString& imageFolder,
+                                        const QString& path, QString& why)
+{
+    QSet<QString> before = windowIds();
+    click(global(layout.settings().center()));
+    sWindow menu;
+    if (!waitUntil([&] { return newWindow(before, menu, MinimumMenuWidth); }, StepTimeoutMs)) {
+        why = QStringLiteral("the settings menu did not open");
+        return false;
+    }
+    const int row = QImage(QDir(imageFolder).filePath(QStringLiteral("IconOpenFile.png"))).height();
+    before = windowIds();
+    click(QPoint(menu.geometry.center().x(),
+                 menu.geometry.top() + MenuFrameMargin + OpenShowRow * row + row / 2));
+    sWindow dialog;
+    if (!waitUntil([&] { return newWindow(before, dialog, MinimumDialogWidth); }, StepTimeoutMs)) {
+        why = QStringLiteral("the file dialog did not open");
+        return false;
+    }
+    xdo({"windowfocus", "--sync", dialog.id});
+    typeText(path);
+    key(QStringLiteral("Return"));
+    if (!waitUntil([&] { return !windowIds().contains(dialog.id); }, StepTimeoutMs)) {
+        why = QStringLiteral("the file dialog did not close");
+        return false;
+    }
+    return true;
+}
