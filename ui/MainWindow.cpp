@@ -1,70 +1,27 @@
 #include "MainWindow.h"
 
+#include "ClipPanel.h"
 #include "ColorLabelSelector.h"
 #include "CommandMessage.h"
 #include "ConfirmPopup.h"
 #include "ConfirmPopupContent.h"
+#include "EffectPanel.h"
 #include "Engine.h"
+#include "GradientPanel.h"
 #include "ImagePaths.h"
+#include "NewClipPanel.h"
 #include "NumberPopupContent.h"
+#include "PlaybackPanel.h"
 #include "ProgressBar.h"
 #include "ResizeHandle.h"
 #include "SettingsDropPopups.h"
+#include "SettingsPanel.h"
 #include "ShowFile.h"
+#include "SliderPanel.h"
+#include "TimelinePanel.h"
 #include "TouchPadPanel.h"
 #include "TrashBinPanel.h"
 #include "WindowBar.h"
-
-// Panels built on their own are plugged in when they are there; a missing
-// one is skipped by every rule below.
-#if __has_include("PlaybackPanel.h")
-#include "PlaybackPanel.h"
-#define LUMA_HAS_PLAYBACK_PANEL 1
-#else
-#define LUMA_HAS_PLAYBACK_PANEL 0
-#endif
-#if __has_include("NewClipPanel.h")
-#include "NewClipPanel.h"
-#define LUMA_HAS_NEW_CLIP_PANEL 1
-#else
-#define LUMA_HAS_NEW_CLIP_PANEL 0
-#endif
-#if __has_include("SettingsPanel.h")
-#include "SettingsPanel.h"
-#define LUMA_HAS_SETTINGS_PANEL 1
-#else
-#define LUMA_HAS_SETTINGS_PANEL 0
-#endif
-#if __has_include("TimelinePanel.h")
-#include "TimelinePanel.h"
-#define LUMA_HAS_TIMELINE_PANEL 1
-#else
-#define LUMA_HAS_TIMELINE_PANEL 0
-#endif
-#if __has_include("ClipPanel.h")
-#include "ClipPanel.h"
-#define LUMA_HAS_CLIP_PANEL 1
-#else
-#define LUMA_HAS_CLIP_PANEL 0
-#endif
-#if __has_include("SliderPanel.h")
-#include "SliderPanel.h"
-#define LUMA_HAS_SLIDER_PANEL 1
-#else
-#define LUMA_HAS_SLIDER_PANEL 0
-#endif
-#if __has_include("GradientPanel.h")
-#include "GradientPanel.h"
-#define LUMA_HAS_GRADIENT_PANEL 1
-#else
-#define LUMA_HAS_GRADIENT_PANEL 0
-#endif
-#if __has_include("EffectPanel.h")
-#include "EffectPanel.h"
-#define LUMA_HAS_EFFECT_PANEL 1
-#else
-#define LUMA_HAS_EFFECT_PANEL 0
-#endif
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -225,7 +182,6 @@ void MainWindow::createPanels()
     m_progressBar->setEnabled(false);
     m_progressBar->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-#if LUMA_HAS_PLAYBACK_PANEL
     sImagePathTriple playbackImages;
     playbackImages.path1 = image("IconPlay.png");
     playbackImages.path2 = image("IconPause.png");
@@ -234,15 +190,12 @@ void MainWindow::createPanels()
     notifications->subscribe(m_playbackPanel);
     m_playbackPanel->setFixedHeight(BoxHeight);
     m_playbackPanel->hide();
-#endif
 
-#if LUMA_HAS_NEW_CLIP_PANEL
     sImagePath newClipImage;
     newClipImage.path = image("IconPlus.png");
     m_newClipPanel = new NewClipPanel(newClipImage, this);
     m_newClipPanel->setFixedHeight(BoxHeight);
     m_newClipPanel->hide();
-#endif
 
     sImagePathPair trashImages;
     trashImages.path1 = image("TrashBin.png");
@@ -251,7 +204,6 @@ void MainWindow::createPanels()
     m_trashBinPanel->setFixedHeight(BoxHeight);
     m_trashBinPanel->hide();
 
-#if LUMA_HAS_SETTINGS_PANEL
     sSettingsPanelImages settingsImages;
     settingsImages.settingsIconPath = image("IconSettings.png");
     settingsImages.cutIcon.path = image("IconCut.png");
@@ -303,9 +255,7 @@ void MainWindow::createPanels()
     connect(m_settingsPanel, &SettingsPanel::saveShow, this, &MainWindow::onSettingsSaveShow);
     m_settingsPanel->setFixedHeight(BoxHeight);
     m_settingsPanel->hide();
-#endif
 
-#if LUMA_HAS_TIMELINE_PANEL
     sTimelinePanelImages timelineImages;
     timelineImages.icons.path1 = image("IconTrack.png");
     timelineImages.icons.path2 = image("IconRepeatTrack.png");
@@ -320,9 +270,7 @@ void MainWindow::createPanels()
     notifications->subscribe(m_timelinePanel);
     m_timelinePanel->setFixedHeight(TimelineHeight);
     m_timelinePanel->hide();
-#endif
 
-#if LUMA_HAS_CLIP_PANEL
     m_clipPanel = new ClipPanel(this);
     notifications->subscribe(m_clipPanel);
     sClipPanelImages clipImages;
@@ -332,9 +280,7 @@ void MainWindow::createPanels()
     clipImages.recordIcons.path3 = image("IconCancel.png");
     m_clipPanel->setImages(clipImages);
     m_clipPanel->hide();
-#endif
 
-#if LUMA_HAS_SLIDER_PANEL
     sSliderPanelImages sliderImages;
     const char* const sliderFiles[sSliderPanelImages::SliderCount][2] = {
         {"SliderIntensity.png", "SliderIntensityHandle.png"},
@@ -350,9 +296,7 @@ void MainWindow::createPanels()
     notifications->subscribe(m_sliderPanel);
     connect(m_sliderPanel, &SliderPanel::ValueChanged, this, &MainWindow::onSliderValueChanged);
     m_sliderPanel->hide();
-#endif
 
-#if LUMA_HAS_GRADIENT_PANEL
     sGradientPanelImages gradientImages;
     gradientImages.colorPopup.path1 = image("ColorWheel.png");
     gradientImages.colorPopup.path2 = image("SliderBrightness.png");
@@ -365,16 +309,13 @@ void MainWindow::createPanels()
     connect(m_gradientPanel, &GradientPanel::startColorChanged, this, &MainWindow::onGradientStartColorChanged);
     connect(m_gradientPanel, &GradientPanel::endColorChanged, this, &MainWindow::onGradientEndColorChanged);
     m_gradientPanel->hide();
-#endif
 
-#if LUMA_HAS_EFFECT_PANEL
     m_effectPanel = new EffectPanel(this);
     notifications->subscribe(m_effectPanel);
     connect(m_effectPanel, &EffectPanel::loadPercentChanged, this, &MainWindow::onEffectPanelLoadPercentChanged);
     connect(m_effectPanel, &EffectPanel::itemSelected, this, &MainWindow::onEffectPanelItemSelected);
     connect(m_effectPanel, &EffectPanel::itemDeselected, this, &MainWindow::onEffectPanelItemDeselected);
     m_effectPanel->hide();
-#endif
 
     sTouchPadPanelImages stageImages;
     stageImages.touchPad.digitsPath = image("Digits.png");
@@ -478,36 +419,22 @@ void MainWindow::unsubscribePanels()
         notifications->unsubscribe(static_cast<NotificationClient*>(m_touchPadPanel));
         m_touchPadPanel->releaseGL();
     }
-#if LUMA_HAS_EFFECT_PANEL
     if (m_effectPanel)
         notifications->unsubscribe(m_effectPanel);
-#endif
-#if LUMA_HAS_GRADIENT_PANEL
     if (m_gradientPanel)
         notifications->unsubscribe(m_gradientPanel);
-#endif
-#if LUMA_HAS_SLIDER_PANEL
     if (m_sliderPanel)
         notifications->unsubscribe(m_sliderPanel);
-#endif
-#if LUMA_HAS_CLIP_PANEL
     if (m_clipPanel)
         notifications->unsubscribe(m_clipPanel);
-#endif
-#if LUMA_HAS_SETTINGS_PANEL
     if (m_settingsPanel) {
         notifications->unsubscribe(m_settingsPanel);
         m_settingsPanel->setDropPopupFactory(nullptr);
     }
-#endif
-#if LUMA_HAS_TIMELINE_PANEL
     if (m_timelinePanel)
         notifications->unsubscribe(m_timelinePanel);
-#endif
-#if LUMA_HAS_PLAYBACK_PANEL
     if (m_playbackPanel)
         notifications->unsubscribe(m_playbackPanel);
-#endif
 }
 
 MainWindow::~MainWindow()
@@ -659,10 +586,8 @@ void MainWindow::introPhase4(float)
     folder.cd(QStringLiteral("assets"));
     folder.cd(QStringLiteral("plugins"));
     Engine::instance()->loadPlugins(folder);
-#if LUMA_HAS_EFFECT_PANEL
     if (m_effectPanel)
         m_effectPanel->loadIcons();
-#endif
     // The time spent loading is not part of the next phase.
     m_introStopwatch.lap();
     m_phaseElapsed = 0;
@@ -741,32 +666,22 @@ void MainWindow::showPanel(QWidget* panel, float opacity)
 
 void MainWindow::introPhase8(float p)
 {
-#if LUMA_HAS_TIMELINE_PANEL
     showPanel(m_timelinePanel, ease(p));
-#endif
     LUMA_END_PHASE_WHEN_DONE(p, 9);
 }
 
 void MainWindow::introPhase9(float p)
 {
-#if LUMA_HAS_PLAYBACK_PANEL
     showPanel(m_playbackPanel, ease(std::min(1.0f, 2.0f * p)));
-#endif
-#if LUMA_HAS_SETTINGS_PANEL
     showPanel(m_settingsPanel, ease(std::min(1.0f, 1.5f * p)));
-#endif
-#if LUMA_HAS_NEW_CLIP_PANEL
     showPanel(m_newClipPanel, ease(std::min(1.0f, 1.25f * p)));
-#endif
     showPanel(m_trashBinPanel, ease(p));
     LUMA_END_PHASE_WHEN_DONE(p, 10);
 }
 
 void MainWindow::introPhase10(float p)
 {
-#if LUMA_HAS_CLIP_PANEL
     showPanel(m_clipPanel, ease(p));
-#endif
     LUMA_END_PHASE_WHEN_DONE(p, 11);
 }
 
@@ -779,34 +694,24 @@ void MainWindow::introPhase11(float)
 
 void MainWindow::introPhase12(float p)
 {
-#if LUMA_HAS_EFFECT_PANEL
     showPanel(m_effectPanel, ease(p));
-#endif
     LUMA_END_PHASE_WHEN_DONE(p, 13);
 }
 
 void MainWindow::introPhase13(float p)
 {
-#if LUMA_HAS_SLIDER_PANEL
     showPanel(m_sliderPanel, ease(p));
-#endif
-#if LUMA_HAS_GRADIENT_PANEL
     showPanel(m_gradientPanel, ease(p));
-#endif
     if (p >= 1.0f) {
         // The panels' start values become the engine's.
-#if LUMA_HAS_SLIDER_PANEL
         if (m_sliderPanel) {
             for (int slider = SliderIntensity; slider <= SliderFriction; ++slider)
                 onSliderValueChanged(EnumSliders(slider), m_sliderPanel->value(EnumSliders(slider)));
         }
-#endif
-#if LUMA_HAS_GRADIENT_PANEL
         if (m_gradientPanel) {
             onGradientStartColorChanged(m_gradientPanel->startColor());
             onGradientEndColorChanged(m_gradientPanel->endColor());
         }
-#endif
     }
     LUMA_END_PHASE_WHEN_DONE(p, 14);
 }
@@ -865,99 +770,6 @@ void MainWindow::progressBarPosition(QPoint& position)
 }
 
 namespace {
-// A panel that is not built in is never created: its pointer stays null.
-#if LUMA_HAS_PLAYBACK_PANEL
-QWidget* widgetOf(PlaybackPanel* panel)
-{
-    return panel;
-}
-#else
-QWidget* widgetOf(PlaybackPanel*)
-{
-    return nullptr;
-}
-#endif
-#if LUMA_HAS_NEW_CLIP_PANEL
-QWidget* widgetOf(NewClipPanel* panel)
-{
-    return panel;
-}
-#else
-QWidget* widgetOf(NewClipPanel*)
-{
-    return nullptr;
-}
-#endif
-#if LUMA_HAS_SETTINGS_PANEL
-QWidget* widgetOf(SettingsPanel* panel)
-{
-    return panel;
-}
-#else
-QWidget* widgetOf(SettingsPanel*)
-{
-    return nullptr;
-}
-#endif
-#if LUMA_HAS_TIMELINE_PANEL
-QWidget* widgetOf(TimelinePanel* panel)
-{
-    return panel;
-}
-#else
-QWidget* widgetOf(TimelinePanel*)
-{
-    return nullptr;
-}
-#endif
-#if LUMA_HAS_CLIP_PANEL
-QWidget* widgetOf(ClipPanel* panel)
-{
-    return panel;
-}
-#else
-QWidget* widgetOf(ClipPanel*)
-{
-    return nullptr;
-}
-#endif
-#if LUMA_HAS_SLIDER_PANEL
-QWidget* widgetOf(SliderPanel* panel)
-{
-    return panel;
-}
-#else
-QWidget* widgetOf(SliderPanel*)
-{
-    return nullptr;
-}
-#endif
-#if LUMA_HAS_GRADIENT_PANEL
-QWidget* widgetOf(GradientPanel* panel)
-{
-    return panel;
-}
-#else
-QWidget* widgetOf(GradientPanel*)
-{
-    return nullptr;
-}
-#endif
-#if LUMA_HAS_EFFECT_PANEL
-QWidget* widgetOf(EffectPanel* panel)
-{
-    return panel;
-}
-#else
-QWidget* widgetOf(EffectPanel*)
-{
-    return nullptr;
-}
-#endif
-QWidget* widgetOf(QWidget* widget)
-{
-    return widget;
-}
 int widthOf(const QWidget* widget)
 {
     return widget ? widget->width() : 0;
@@ -972,85 +784,85 @@ void MainWindow::windowBarRect(QRect& rect)
 {
     if (!m_windowBar)
         return;
-    rect = QRect(kEdge, kEdge, width() - 2 * kEdge, heightOf(widgetOf(m_windowBar)));
+    rect = QRect(kEdge, kEdge, width() - 2 * kEdge, heightOf(m_windowBar));
 }
 
 void MainWindow::playbackRect(QRect& rect)
 {
     if (!m_playbackPanel)
         return;
-    const int bar = heightOf(widgetOf(m_windowBar));
-    rect = QRect(kEdge, bar + 3, widthOf(widgetOf(m_sliderPanel)), heightOf(widgetOf(m_playbackPanel)));
+    const int bar = heightOf(m_windowBar);
+    rect = QRect(kEdge, bar + 3, widthOf(m_sliderPanel), heightOf(m_playbackPanel));
 }
 
 void MainWindow::newClipRect(QRect& rect)
 {
     if (!m_newClipPanel)
         return;
-    const int bar = heightOf(widgetOf(m_windowBar));
-    rect = QRect(kEdge, bar + heightOf(widgetOf(m_playbackPanel)) + 4, widthOf(widgetOf(m_sliderPanel)), heightOf(widgetOf(m_newClipPanel)));
+    const int bar = heightOf(m_windowBar);
+    rect = QRect(kEdge, bar + heightOf(m_playbackPanel) + 4, widthOf(m_sliderPanel), heightOf(m_newClipPanel));
 }
 
 void MainWindow::trashBinRect(QRect& rect)
 {
     if (!m_trashBinPanel)
         return;
-    const int top = heightOf(widgetOf(m_windowBar)) + heightOf(widgetOf(m_playbackPanel)) + heightOf(widgetOf(m_newClipPanel)) + 5;
-    rect = QRect(kEdge, top, widthOf(widgetOf(m_sliderPanel)), heightOf(widgetOf(m_trashBinPanel)));
+    const int top = heightOf(m_windowBar) + heightOf(m_playbackPanel) + heightOf(m_newClipPanel) + 5;
+    rect = QRect(kEdge, top, widthOf(m_sliderPanel), heightOf(m_trashBinPanel));
 }
 
 void MainWindow::settingsRect(QRect& rect)
 {
     if (!m_settingsPanel)
         return;
-    const int top = heightOf(widgetOf(m_windowBar)) + heightOf(widgetOf(m_playbackPanel)) + heightOf(widgetOf(m_newClipPanel)) +
-                    heightOf(widgetOf(m_trashBinPanel)) + 6;
-    rect = QRect(kEdge, top, widthOf(widgetOf(m_sliderPanel)), heightOf(widgetOf(m_settingsPanel)));
+    const int top = heightOf(m_windowBar) + heightOf(m_playbackPanel) + heightOf(m_newClipPanel) +
+                    heightOf(m_trashBinPanel) + 6;
+    rect = QRect(kEdge, top, widthOf(m_sliderPanel), heightOf(m_settingsPanel));
 }
 
 void MainWindow::timelineRect(QRect& rect)
 {
     if (!m_timelinePanel)
         return;
-    const int sw = widthOf(widgetOf(m_sliderPanel));
-    rect = QRect(sw + 3, heightOf(widgetOf(m_windowBar)) + 3, width() - sw - 5, heightOf(widgetOf(m_timelinePanel)));
+    const int sw = widthOf(m_sliderPanel);
+    rect = QRect(sw + 3, heightOf(m_windowBar) + 3, width() - sw - 5, heightOf(m_timelinePanel));
 }
 
 void MainWindow::clipPanelRect(QRect& rect)
 {
     if (!m_clipPanel)
         return;
-    const int bar = heightOf(widgetOf(m_windowBar));
-    const int tl = heightOf(widgetOf(m_timelinePanel));
-    rect = QRect(widthOf(widgetOf(m_sliderPanel)) + 3, bar + tl + 3, widthOf(widgetOf(m_clipPanel)), height() - bar - tl - 5);
+    const int bar = heightOf(m_windowBar);
+    const int tl = heightOf(m_timelinePanel);
+    rect = QRect(widthOf(m_sliderPanel) + 3, bar + tl + 3, widthOf(m_clipPanel), height() - bar - tl - 5);
 }
 
 void MainWindow::sliderPanelRect(QRect& rect)
 {
     if (!m_sliderPanel)
         return;
-    const int bar = heightOf(widgetOf(m_windowBar));
-    const int tl = heightOf(widgetOf(m_timelinePanel));
-    rect = QRect(kEdge, bar + tl + 3, widthOf(widgetOf(m_sliderPanel)), height() - bar - tl - heightOf(widgetOf(m_gradientPanel)) - 6);
+    const int bar = heightOf(m_windowBar);
+    const int tl = heightOf(m_timelinePanel);
+    rect = QRect(kEdge, bar + tl + 3, widthOf(m_sliderPanel), height() - bar - tl - heightOf(m_gradientPanel) - 6);
 }
 
 void MainWindow::gradientPanelRect(QRect& rect)
 {
     if (!m_gradientPanel)
         return;
-    const int bar = heightOf(widgetOf(m_windowBar));
-    const int tl = heightOf(widgetOf(m_timelinePanel));
-    const int sh = heightOf(widgetOf(m_sliderPanel));
-    rect = QRect(kEdge, bar + tl + sh + 5, widthOf(widgetOf(m_sliderPanel)), height() - bar - tl - sh - 7);
+    const int bar = heightOf(m_windowBar);
+    const int tl = heightOf(m_timelinePanel);
+    const int sh = heightOf(m_sliderPanel);
+    rect = QRect(kEdge, bar + tl + sh + 5, widthOf(m_sliderPanel), height() - bar - tl - sh - 7);
 }
 
 void MainWindow::effectPanelRect(QRect& rect)
 {
     if (!m_effectPanel)
         return;
-    const int bar = heightOf(widgetOf(m_windowBar));
-    const int tl = heightOf(widgetOf(m_timelinePanel));
-    const int ew = widthOf(widgetOf(m_effectPanel));
+    const int bar = heightOf(m_windowBar);
+    const int tl = heightOf(m_timelinePanel);
+    const int ew = widthOf(m_effectPanel);
     rect = QRect(width() - ew - kEdge, bar + tl + 3, ew, height() - bar - tl - 5);
 }
 
@@ -1058,11 +870,11 @@ void MainWindow::stageRect(QRect& rect)
 {
     if (!m_touchPadPanel)
         return;
-    const int bar = heightOf(widgetOf(m_windowBar));
-    const int tl = heightOf(widgetOf(m_timelinePanel));
-    const int sw = widthOf(widgetOf(m_sliderPanel));
-    const int cw = widthOf(widgetOf(m_clipPanel));
-    rect = QRect(sw + cw + 4, bar + tl + 3, width() - sw - cw - widthOf(widgetOf(m_effectPanel)) - 7, height() - bar - tl - 5);
+    const int bar = heightOf(m_windowBar);
+    const int tl = heightOf(m_timelinePanel);
+    const int sw = widthOf(m_sliderPanel);
+    const int cw = widthOf(m_clipPanel);
+    rect = QRect(sw + cw + 4, bar + tl + 3, width() - sw - cw - widthOf(m_effectPanel) - 7, height() - bar - tl - 5);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
@@ -1080,21 +892,21 @@ void MainWindow::resizeEvent(QResizeEvent* event)
         progressBarPosition(position);
         m_progressBar->move(position);
     }
-    place(widgetOf(m_windowBar), &MainWindow::windowBarRect);
-    place(widgetOf(m_playbackPanel), &MainWindow::playbackRect);
-    place(widgetOf(m_newClipPanel), &MainWindow::newClipRect);
-    place(widgetOf(m_trashBinPanel), &MainWindow::trashBinRect);
-    place(widgetOf(m_settingsPanel), &MainWindow::settingsRect);
-    place(widgetOf(m_timelinePanel), &MainWindow::timelineRect);
-    place(widgetOf(m_clipPanel), &MainWindow::clipPanelRect);
-    place(widgetOf(m_sliderPanel), &MainWindow::sliderPanelRect);
-    place(widgetOf(m_gradientPanel), &MainWindow::gradientPanelRect);
-    place(widgetOf(m_effectPanel), &MainWindow::effectPanelRect);
+    place(m_windowBar, &MainWindow::windowBarRect);
+    place(m_playbackPanel, &MainWindow::playbackRect);
+    place(m_newClipPanel, &MainWindow::newClipRect);
+    place(m_trashBinPanel, &MainWindow::trashBinRect);
+    place(m_settingsPanel, &MainWindow::settingsRect);
+    place(m_timelinePanel, &MainWindow::timelineRect);
+    place(m_clipPanel, &MainWindow::clipPanelRect);
+    place(m_sliderPanel, &MainWindow::sliderPanelRect);
+    place(m_gradientPanel, &MainWindow::gradientPanelRect);
+    place(m_effectPanel, &MainWindow::effectPanelRect);
     if (m_touchPadPanel) {
         if (m_phase < 5)
             m_touchPadPanel->setGeometry(kHiddenStageOffset, kHiddenStageOffset, kHiddenStageSide, kHiddenStageSide);
         else
-            place(widgetOf(m_touchPadPanel), &MainWindow::stageRect);
+            place(m_touchPadPanel, &MainWindow::stageRect);
     }
     if (m_resizeHandle)
         m_resizeHandle->move(width() - m_resizeHandle->width(), height() - m_resizeHandle->height());

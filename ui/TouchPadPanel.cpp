@@ -3,15 +3,10 @@
 #include "CommandMessage.h"
 #include "Engine.h"
 #include "Patch.h"
+#include "PatchSetup.h"
 #include "TouchPad.h"
 #include "TouchPadImagePaths.h"
 
-#if __has_include("PatchSetup.h")
-#include "PatchSetup.h"
-#define LUMA_HAS_PATCH_SETUP 1
-#else
-#define LUMA_HAS_PATCH_SETUP 0
-#endif
 
 #include <QResizeEvent>
 
@@ -40,10 +35,8 @@ TouchPadImagePaths stagePaths(const sTouchPadImages& images)
 TouchPadPanel::TouchPadPanel(const sTouchPadPanelImages& images, QWidget* parent) : GlimWidget(parent)
 {
     m_touchPad = new TouchPad(stagePaths(images.touchPad), stageFormat(), this);
-#if LUMA_HAS_PATCH_SETUP
     m_patchSetup = new PatchSetup(images.patchSetup, this);
     connect(m_patchSetup, &PatchSetup::closePatch, this, &TouchPadPanel::onClosePatch);
-#endif
     showCurrentPage();
 }
 
@@ -78,10 +71,8 @@ void TouchPadPanel::setOpacity(float opacity)
 
 void TouchPadPanel::releaseGL()
 {
-#if LUMA_HAS_PATCH_SETUP
     if (m_patchSetup)
         m_patchSetup->releaseGL();
-#endif
     if (m_touchPad)
         m_touchPad->releaseGL();
 }
@@ -108,27 +99,21 @@ void TouchPadPanel::onClosePatch()
 
 void TouchPadPanel::showCurrentPage()
 {
-    QWidget* stage = m_touchPad;
-    QWidget* editor = nullptr;
-#if LUMA_HAS_PATCH_SETUP
-    editor = m_patchSetup;
-#endif
     if (m_mode == ModeStage) {
-        if (editor)
-            editor->hide();
-        if (stage)
-            stage->show();
+        if (m_patchSetup)
+            m_patchSetup->hide();
+        if (m_touchPad)
+            m_touchPad->show();
     } else if (m_mode == ModePatchEditor) {
-        if (stage)
-            stage->hide();
-        if (editor)
-            editor->show();
+        if (m_touchPad)
+            m_touchPad->hide();
+        if (m_patchSetup)
+            m_patchSetup->show();
     }
 }
 
 void TouchPadPanel::applyPatchEdits()
 {
-#if LUMA_HAS_PATCH_SETUP
     if (m_mode != ModePatchEditor || !m_touchPad || !m_patchSetup || !m_patchSetup->isModified())
         return;
     Engine* engine = Engine::instance();
@@ -138,7 +123,6 @@ void TouchPadPanel::applyPatchEdits()
     if (const Patch* patch = engine->sacnOutput()->patch())
         setOffscreenAspect(patch->width(), patch->height());
     m_patchSetup->clearModified();
-#endif
 }
 
 void TouchPadPanel::setOffscreenAspect(int patchWidth, int patchHeight)
@@ -159,12 +143,10 @@ void TouchPadPanel::reloadPatch()
 {
     if (m_touchPad)
         m_touchPad->updateOutputScene();
-#if LUMA_HAS_PATCH_SETUP
     if (m_patchSetup) {
         Engine* engine = Engine::instance();
         m_patchSetup->loadPatch(engine ? engine->sacnOutput()->patch() : nullptr);
     }
-#endif
 }
 
 void TouchPadPanel::updateVideoOutput()
@@ -201,13 +183,11 @@ void TouchPadPanel::resizeEvent(QResizeEvent* event)
 {
     GlimWidget::resizeEvent(event);
     layoutStage();
-#if LUMA_HAS_PATCH_SETUP
     if (m_patchSetup) {
         QRect content;
         contentRect(content);
         m_patchSetup->setGeometry(content);
     }
-#endif
 }
 
 void TouchPadPanel::viewport(int& width, int& height, float& extentX, float& extentY)

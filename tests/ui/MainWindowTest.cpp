@@ -14,6 +14,7 @@
 #include "GradientPanel.h"
 #include "Lamp.h"
 #include "MainWindow.h"
+#include "NotificationClient.h"
 #include "Patch.h"
 #include "PatchGrid.h"
 #include "PatchSetup.h"
@@ -35,6 +36,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -78,8 +80,10 @@ public:
         offscreenSizes.push_back(QSize(width, height));
         return true;
     }
+    void setEffect(uint32_t pluginIndex) override { effects.push_back(pluginIndex); }
     std::map<std::string, int> counts;
     std::vector<QSize> offscreenSizes;
+    std::vector<uint32_t> effects;
 };
 
 // A window whose file dialog answers from a script when one is set.
@@ -378,16 +382,47 @@ TEST_F(MainWindowTest, MaximizeTogglesBetweenTheAreaAndTheShrunkRectangle)
     EXPECT_EQ(w->geometry(), QRect(100, 50, 1536, 864));
 }
 
+// Keeps every delivery it gets; posts one code back from its first one.
+struct DeliveryLog : NotificationClient
+{
+    std::vector<std::vector<std::uint16_t>> deliveries;
+    bool postBack = false;
+    void notify(const NotificationManager::NotificationMap& notifications) override
+    {
+        std::vector<std::uint16_t> codes;
+        for (const auto& entry : notifications)
+            codes.push_back(entry.first);
+        deliveries.push_back(codes);
+        if (postBack && deliveries.size() == 1)
+            Engine::instance()->notificationManager()->post(NotificationManager::Seeked);
+    }
+};
+
 TEST_F(MainWindowTest, NotificationsPostedTogetherCostOneFlush)
 {
     TestWindow* w = open(true);
-    waitFor([w] { return !w->isFlushPending(); });
     NotificationManager* notifications = Engine::instance()->notificationManager();
-    notifications->post(NotificationManager::SliderChanged);
-    EXPECT_TRUE(w->isFlushPending());
+    DeliveryLog log;
+    notifications->subscribe(&log); // takes effect with the next flush
     notifications->post(NotificationManager::FxChanged);
-    notifications->post(NotificationManager::Seeked);
-    EXPECT_TRUE(waitFor([w] { return !w->isFlushPending(); }));
+    ASSERT_TRUE(waitFor([&log] { return !log.deliveries.empty(); }));
+    log.deliveries.clear();
+
+    notifications->post(NotificationManager::SliderChanged);
+    notifications->post(NotificationManager::FxChanged);
+    notifications->post(NotificationManager::EffectChanged);
+    EXPECT_TRUE(w->isFlushPending());
+    ASSERT_TRUE(waitFor([w] { return !w->isFlushPending(); }));
+    EXPECT_EQ(log.deliveries, (std::vector<std::vector<std::uint16_t>>{{16, 21, 22}}));
+
+    // A post made during a flush is delivered by a flush of its own.
+    log.deliveries.clear();
+    log.postBack = true;
+    notifications->post(NotificationManager::SliderChanged);
+    ASSERT_TRUE(waitFor([&log] { return log.deliveries.size() == 2; }));
+    EXPECT_EQ(log.deliveries, (std::vector<std::vector<std::uint16_t>>{{16}, {15}}));
+    notifications->unsubscribe(&log);
+    notifications->flush();
 }
 
 TEST_F(MainWindowTest, ModifiedShowAsksBeforeNewAndClose)
@@ -661,6 +696,78 @@ TEST_F(MainWindowTest, StageModeFollowsRecordingNotifications)
     // Armed and stopped in one flush: stopped wins.
     deliver({NotificationManager::RecordingArmed, NotificationManager::RecordingStopped});
     EXPECT_EQ(stage->mode(), 0);
+}
+
+TEST_F(MainWindowTest, EffectColumnPicksAndDropsTheStageEffect)
+{
+    TestWindow* w = open(true);
+    w->onEffectPanelItemSelected(2);
+    w->onEffectPanelItemDeselected(2);
+    w->onEffectPanelItemDeselected(7); // whatever the panel reports
+    EXPECT_EQ(recorder.effects, (std::vector<uint32_t>{2u, 0xFFFFFFFFu, 0xFFFFFFFFu}));
+}
+
+TEST_F(MainWindowTest, WindowMovesByDragOnlyWhenNormalAndAfterTheIntro)
+{
+    const auto drag = [](QWidget* window, QPoint by) {
+        const QPoint start = window->mapToGlobal(QPoint(300, 300));
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(300, 300), QPointF(start), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &press);
+        QMouseEvent move(QEvent::MouseMove, QPointF(QPoint(300, 300) + by), QPointF(start + by), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &move);
+    };
+    TestWindow* w = open(true);
+    drag(w, QPoint(40, 30)); // maximized: stays
+    EXPECT_EQ(w->pos(), QPoint(0, 0));
+    w->onMaximizeClicked();
+    drag(w, QPoint(40, 30));
+    EXPECT_EQ(w->pos(), QPoint(232, 138));
+    TearDown();
+
+    w = open(false); // during the intro: stays
+    w->show();
+    w->animationTimer()->stop();
+    const QPoint before = w->pos();
+    drag(w, QPoint(40, 30));
+    EXPECT_EQ(w->pos(), before);
+}
+
+TEST_F(MainWindowTest, ConfirmedCloseEndsTheWindow)
+{
+    TestWindow* w = open(true);
+    Engine::instance()->sacnOutput()->setPatch(smallPatch(8, 4));
+    flush();
+    EXPECT_FALSE(w->close());
+    ASSERT_TRUE(w->confirmPopup()->isVisible());
+    w->confirmPopup()->onFinished(true);
+    ASSERT_TRUE(waitFor([w] { return !w->isVisible(); }));
+    EXPECT_EQ(w->confirmPopup()->kind(), ConfirmPopupContent::KindNone);
+    // The show itself is not touched by closing.
+    EXPECT_NE(patch(), nullptr);
+}
+
+TEST_F(MainWindowTest, WindowPaintsTheIntroFloorAndItsFrame)
+{
+    const auto grey = [](const QImage& image, int x, int y) { return qRed(image.pixel(x, y)); };
+    TestWindow* w = open(false);
+    // During the intro: black above the middle, the floor brightening to grey
+    // 80 at the bottom (right of the 256 px dirt picture), the frame in 80.
+    QImage intro = w->grab().toImage();
+    ASSERT_EQ(intro.size(), QSize(400, 400));
+    EXPECT_EQ(grey(intro, 0, 100), 80);
+    EXPECT_EQ(grey(intro, 390, 100), 0);
+    EXPECT_EQ(grey(intro, 390, 150), 0);
+    EXPECT_NEAR(grey(intro, 390, 397), 79, 1);
+    EXPECT_LT(grey(intro, 390, 300), grey(intro, 390, 397));
+    TearDown();
+
+    // After it: black with the frame.
+    w = open(true);
+    QImage window = w->grab().toImage();
+    EXPECT_EQ(window.pixel(0, 600), qRgb(80, 80, 80));
+    EXPECT_EQ(window.pixel(1, 600), qRgb(0, 0, 0));
 }
 
 // Last in the file: the real show-file dialog leaves Qt's file-system
