@@ -317,7 +317,7 @@ TEST_F(MainWindowTest, PanelsArePlacedByTheLayoutRules)
     // The sizes the panels fix themselves.
     const int bar = w->windowBar()->height();
     const int sw = w->sliderPanel()->width();
-    EXPECT_EQ(bar, 24);
+    EXPECT_EQ(bar, 40); // the height of its buttons
     EXPECT_EQ(sw, 160);
     EXPECT_EQ(w->clipPanel()->width(), 80);
     EXPECT_EQ(w->effectPanel()->width(), 80);
@@ -332,24 +332,24 @@ TEST_F(MainWindowTest, PanelsArePlacedByTheLayoutRules)
     // height, which wins.
     const Case cases[] = {
         {{1920, 1080},
-         {163, 27, 1755, 244}, {163, 271, 80, 807}, {2, 271, 160, 758}, {2, 1031, 160, 48},
-         {1838, 271, 80, 807}, {244, 271, 1593, 807}},
+         {163, 43, 1755, 244}, {163, 287, 80, 791}, {2, 287, 160, 742}, {2, 1031, 160, 48},
+         {1838, 287, 80, 791}, {244, 287, 1593, 791}},
         {{1280, 800},
-         {163, 27, 1115, 244}, {163, 271, 80, 527}, {2, 271, 160, 478}, {2, 751, 160, 48},
-         {1198, 271, 80, 527}, {244, 271, 953, 527}},
+         {163, 43, 1115, 244}, {163, 287, 80, 511}, {2, 287, 160, 462}, {2, 751, 160, 48},
+         {1198, 287, 80, 511}, {244, 287, 953, 511}},
         {{600, 500},
-         {163, 27, 435, 244}, {163, 271, 80, 227}, {2, 271, 160, 178}, {2, 451, 160, 48},
-         {518, 271, 80, 227}, {244, 271, 273, 227}},
+         {163, 43, 435, 244}, {163, 287, 80, 211}, {2, 287, 160, 162}, {2, 451, 160, 48},
+         {518, 287, 80, 211}, {244, 287, 273, 211}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.window.width() << " x " << c.window.height());
         w->resize(c.window);
         QApplication::processEvents();
-        EXPECT_EQ(w->windowBar()->geometry(), QRect(2, 2, c.window.width() - 4, 24));
-        EXPECT_EQ(w->playbackPanel()->geometry(), QRect(2, 27, 160, 60));
-        EXPECT_EQ(w->newClipPanel()->geometry(), QRect(2, 88, 160, 60));
-        EXPECT_EQ(w->trashBinPanel()->geometry(), QRect(2, 149, 160, 60));
-        EXPECT_EQ(w->settingsPanel()->geometry(), QRect(2, 210, 160, 60));
+        EXPECT_EQ(w->windowBar()->geometry(), QRect(2, 2, c.window.width() - 4, 40));
+        EXPECT_EQ(w->playbackPanel()->geometry(), QRect(2, 43, 160, 60));
+        EXPECT_EQ(w->newClipPanel()->geometry(), QRect(2, 104, 160, 60));
+        EXPECT_EQ(w->trashBinPanel()->geometry(), QRect(2, 165, 160, 60));
+        EXPECT_EQ(w->settingsPanel()->geometry(), QRect(2, 226, 160, 60));
         EXPECT_EQ(w->timelinePanel()->geometry(), c.timeline);
         EXPECT_EQ(w->clipPanel()->geometry(), c.clip);
         EXPECT_EQ(w->sliderPanel()->geometry(), c.slider);
