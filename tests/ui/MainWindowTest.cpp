@@ -775,30 +775,37 @@ TEST_F(MainWindowTest, WindowPaintsTheIntroFloorAndItsFrame)
 // trips over.
 
 // Types a name into the show-file dialog and accepts it; a question about
-// overwriting is answered `overwrite` and its text kept.
+// overwriting is answered `overwrite` and its text kept, and a dialog still
+// open after the answer is closed. Everything is polled from inside the
+// dialog's own event loops, and the polling ends when the dialog finishes, so
+// it can never act on a later dialog however the events are ordered.
 void answerDialog(MainWindow* w, const QString& name, bool overwrite, QString* question)
 {
-    // Polled, not waited for: the dialog may open inside a later event.
+    QFileDialog* dialog = w->fileDialog();
     auto* poll = new QTimer(w);
-    QObject::connect(poll, &QTimer::timeout, [=] {
-        QFileDialog* dialog = w->fileDialog();
-        if (!dialog->isVisible())
-            return;
+    auto typed = std::make_shared<bool>(false);
+    QObject::connect(dialog, &QDialog::finished, poll, [poll] {
         poll->stop();
         poll->deleteLater();
+    });
+    QObject::connect(poll, &QTimer::timeout, [=] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (question)
+                *question = box->text();
+            box->done(overwrite ? QMessageBox::Yes : QMessageBox::No);
+            return;
+        }
+        if (!dialog->isVisible())
+            return;
+        if (*typed) {
+            dialog->reject();
+            return;
+        }
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(edit, nullptr);
+        *typed = true;
         edit->setText(name);
-        QTimer::singleShot(0, [=] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                if (question)
-                    *question = box->text();
-                box->done(overwrite ? QMessageBox::Yes : QMessageBox::No);
-            }
-            // Whatever happened, the dialog does not stay open.
-            QTimer::singleShot(0, dialog, &QDialog::reject);
-        });
-        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
     });
     poll->start(10);
 }

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <iostream>
@@ -146,36 +147,41 @@ TEST_F(ProgramEndToEnd, OperatorRunsAShowAndTheRigSeesIt)
     EXPECT_EQ(universes, (std::set<int>{3, 7}));
     EXPECT_EQ(sources, std::set<std::string>{"lumaTile"});
 
-    // A finger dragged across the stage lights lamps that keep changing.
+    // A finger dragged across the stage lights lamps that keep changing. The
+    // drag crosses the middle of the stage, where the picture is whatever the
+    // patch's shape, and goes on until the rig shows it: a loaded machine
+    // draws fewer frames per pass.
     const size_t seen = receiver.packets().size();
     const QRect stage = layout.stageArea(screen);
     const int reach = std::min(stage.width(), stage.height()) / 2;
-    const QPoint from(stage.left() + reach / 4, stage.bottom() - reach);
-    const QPoint to(stage.left() + reach * 7 / 4, stage.bottom() - reach);
+    const QPoint from(stage.center().x() - reach / 2, stage.center().y());
+    const QPoint to(stage.center().x() + reach / 2, stage.center().y());
+    const auto followed = [&] {
+        const std::vector<RawSacn::Packet> all = receiver.packets();
+        std::map<int, std::set<std::vector<std::uint8_t>>> distinct;
+        bool anyLit = false;
+        for (size_t i = seen; i < all.size(); ++i) {
+            distinct[all[i].universe].insert(all[i].values);
+            for (std::uint8_t v : all[i].values)
+                anyLit = anyLit || v > 0;
+        }
+        size_t changing = 0;
+        for (const auto& entry : distinct)
+            changing = std::max(changing, entry.second.size());
+        return anyLit && changing >= 3;
+    };
     driver.press(global(from));
-    for (int pass = 0; pass < 6; ++pass) {
+    QElapsedTimer dragging;
+    dragging.start();
+    bool lit = false;
+    for (int pass = 0; !lit && dragging.elapsed() < StepTimeoutMs; ++pass) {
         for (int i = 1; i <= 10; ++i) {
             const QPoint at = pass % 2 ? to + (from - to) * i / 10 : from + (to - from) * i / 10;
             driver.moveTo(global(at));
             QThread::msleep(40);
         }
+        lit = followed();
     }
-    const bool lit = ProgramDriver::waitUntil(
-        [&] {
-            const std::vector<RawSacn::Packet> all = receiver.packets();
-            std::map<int, std::set<std::vector<std::uint8_t>>> distinct;
-            bool anyLit = false;
-            for (size_t i = seen; i < all.size(); ++i) {
-                distinct[all[i].universe].insert(all[i].values);
-                for (std::uint8_t v : all[i].values)
-                    anyLit = anyLit || v > 0;
-            }
-            size_t changing = 0;
-            for (const auto& entry : distinct)
-                changing = std::max(changing, entry.second.size());
-            return anyLit && changing >= 3;
-        },
-        StepTimeoutMs);
     driver.release(global(to));
     EXPECT_TRUE(lit) << "the slots did not follow the finger";
     ASSERT_TRUE(save(window(), QStringLiteral("lumaTile-%1x%2-touched.png").arg(screen.width()).arg(screen.height())));
