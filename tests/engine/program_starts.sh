@@ -9,21 +9,16 @@
 set -u
 program="$1"
 expected_plugins="$2"
-workdir=$(mktemp -d "${LUMA_TEST_SCRATCH:-/tmp}/cwd.XXXXXX")
-cd "$workdir"
+. "$(dirname "$0")/../program_session.sh"
+program_workdir cwd
 
 # QuickStart: the plug-ins are loaded and the window is full size before the
 # event loop runs.
 settings="$XDG_CONFIG_HOME/QLX/lumaTile.conf"
-mkdir -p "$(dirname "$settings")"
-printf '[Debug]\nQuickStart=1\n' > "$settings"
+printf '[Debug]\nQuickStart=1\n' | program_settings
 
-"$program" > out.txt 2>&1 &
-pid=$!
-cleanup() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
-trap cleanup EXIT
-
-window=$(timeout 180 xdotool search --sync --onlyvisible --name '^lumaTile$' | head -n1)
+program_start "$program"
+window=$(program_window 180)
 [ -n "$window" ] || { echo "the program's window did not appear"; cat out.txt; exit 1; }
 
 # The window shows before the plug-ins load; it covers the screen once the
@@ -51,7 +46,7 @@ grep -q "\"$(dirname "$program")/assets/plugins/" out.txt || { echo "plug-ins we
 rm -f "$settings"
 
 # The quit button is the last one in the window bar (2 px from the window's
-# edges, 32 x 24 px). An unmodified show closes without a question.
+# edges, 48 x 40 px). An unmodified show closes without a question.
 # The window may still be finishing its start when it first covers the
 # screen, so the click is repeated until the program has ended.
 for _ in $(seq 1 90); do

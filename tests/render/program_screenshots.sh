@@ -11,25 +11,20 @@
 #     inside the stage. An effect that draws nothing fails the test.
 set -u
 program="$1"
-workdir=$(mktemp -d "${LUMA_TEST_SCRATCH:-/tmp}/shots.XXXXXX")
-cd "$workdir"
+. "$(dirname "$0")/../program_session.sh"
+program_workdir shots
 
 # Brightness 0.25 (stored in ten-thousandths): black becomes grey 64. The
 # quick start runs the intro to its end before the window is shown.
-mkdir -p "$XDG_CONFIG_HOME/QLX"
-cat > "$XDG_CONFIG_HOME/QLX/lumaTile.conf" <<'CONF'
+program_settings <<'CONF'
 [FX]
 Brightness=2500
 [Debug]
 QuickStart=1
 CONF
 
-"$program" > out.txt 2>&1 &
-pid=$!
-cleanup() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
-trap cleanup EXIT
-
-window=$(timeout 180 xdotool search --sync --onlyvisible --name '^lumaTile$' | head -n1)
+program_start "$program"
+window=$(program_window 180)
 [ -n "$window" ] || { echo "the program's window did not appear"; cat out.txt; exit 1; }
 # The window is shown before the plug-ins load and covers the screen once
 # the intro has ended.
@@ -42,10 +37,10 @@ done
 [ "$WIDTH" -ge 1000 ] || { echo "the window did not grow to the screen"; cat out.txt; exit 1; }
 shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"; }
 rgb() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:; }
-# The window's layout: a 24 px window bar, the 244 px timeline, the 160 px
+# The window's layout: a 40 px window bar, the 244 px timeline, the 160 px
 # left column, the 80 px clip and effect columns; the stage panel takes the
 # rest and shows the square picture in the middle, bars beside it.
-stage_x=244; stage_y=271; stage_w=$((WIDTH - 327)); stage_h=$((HEIGHT - 273))
+stage_x=244; stage_y=287; stage_w=$((WIDTH - 327)); stage_h=$((HEIGHT - 289))
 sx=$((stage_x + stage_w / 2)); sy=$((stage_y + stage_h / 2))
 cx=$((X + sx)); cy=$((Y + sy))
 
