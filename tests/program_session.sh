@@ -30,3 +30,19 @@ program_stop() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
 program_window() {
   timeout "$1" xdotool search --sync --onlyvisible --name '^lumaTile$' | head -n1
 }
+
+# program_grown WINDOW MIN_WIDTH: waits up to three minutes until the window
+# is at least MIN_WIDTH wide (it covers the screen once the intro has ended);
+# its geometry is then in X, Y, WIDTH and HEIGHT. Fails when it never grows.
+program_grown() {
+  WIDTH=0
+  for _ in $(seq 1 1800); do
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    [ "$WIDTH" -ge "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# shot FILE: a screenshot of the window found by program_grown.
+shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"; }

@@ -23,13 +23,7 @@ window=$(program_window 180)
 
 # The window shows before the plug-ins load; it covers the screen once the
 # intro has run to its end.
-WIDTH=0
-for _ in $(seq 1 1800); do
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  [ "$WIDTH" -ge 600 ] && break
-  sleep 0.1
-done
-[ "$WIDTH" -ge 600 ] || { echo "the window did not grow to the screen"; cat out.txt; exit 1; }
+program_grown "$window" 600 || { echo "the window did not grow to the screen"; cat out.txt; exit 1; }
 
 status=0
 loaded=$(grep -c '^Loading plugin "' out.txt)

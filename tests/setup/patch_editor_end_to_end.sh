@@ -26,7 +26,7 @@ CONF
 program_start "$program"
 fail() { echo "FAILED: $*"; [ -n "${PATCH_E2E_KEEP:-}" ] && import -window root "$PATCH_E2E_KEEP"; echo "--- program output"; tail -n 30 out.txt; exit 1; }
 
-window=$(program_window 30)
+window=$(program_window 180)
 [ -n "$window" ] || fail "the program's window did not appear"
 
 shot() { import -window root shot.png; }

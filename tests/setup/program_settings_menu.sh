@@ -25,15 +25,8 @@ program_start "$program"
 
 window=$(program_window 180)
 [ -n "$window" ] || { echo "the program's window did not appear"; cat out.txt; exit 1; }
-WIDTH=0
-for _ in $(seq 1 1800); do
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  [ "$WIDTH" -ge 1900 ] && break
-  sleep 0.1
-done
-[ "$WIDTH" -ge 1900 ] || { echo "the window did not grow to the screen"; cat out.txt; exit 1; }
+program_grown "$window" 1900 || { echo "the window did not grow to the screen"; cat out.txt; exit 1; }
 
-shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"; }
 red() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)]" info:; }
 tap() {
   xdotool mousemove "$((X + $1))" "$((Y + $2))"
