@@ -46,3 +46,13 @@ program_grown() {
 
 # shot FILE: a screenshot of the window found by program_grown.
 shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"; }
+
+# program_open PROGRAM MIN_WIDTH: starts the program and waits until its
+# window is visible ($window) and has grown to at least MIN_WIDTH; the
+# script ends with the program's output when either never happens.
+program_open() {
+  program_start "$1"
+  window=$(program_window 180)
+  [ -n "$window" ] || { echo "the program's window did not appear"; cat out.txt; exit 1; }
+  program_grown "$window" "$2" || { echo "the window did not grow to the screen"; cat out.txt; exit 1; }
+}

@@ -17,13 +17,7 @@ program_workdir cwd
 settings="$XDG_CONFIG_HOME/QLX/lumaTile.conf"
 printf '[Debug]\nQuickStart=1\n' | program_settings
 
-program_start "$program"
-window=$(program_window 180)
-[ -n "$window" ] || { echo "the program's window did not appear"; cat out.txt; exit 1; }
-
-# The window shows before the plug-ins load; it covers the screen once the
-# intro has run to its end.
-program_grown "$window" 600 || { echo "the window did not grow to the screen"; cat out.txt; exit 1; }
+program_open "$program" 600
 
 status=0
 loaded=$(grep -c '^Loading plugin "' out.txt)

@@ -23,12 +23,7 @@ Brightness=2500
 QuickStart=1
 CONF
 
-program_start "$program"
-window=$(program_window 180)
-[ -n "$window" ] || { echo "the program's window did not appear"; cat out.txt; exit 1; }
-# The window is shown before the plug-ins load and covers the screen once
-# the intro has ended.
-program_grown "$window" 1000 || { echo "the window did not grow to the screen"; cat out.txt; exit 1; }
+program_open "$program" 1000
 rgb() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:; }
 # The window's layout: a 40 px window bar, the 244 px timeline, the 160 px
 # left column, the 80 px clip and effect columns; the stage panel takes the

@@ -21,11 +21,7 @@ program_settings <<'CONF'
 QuickStart=1
 CONF
 
-program_start "$program"
-
-window=$(program_window 180)
-[ -n "$window" ] || { echo "the program's window did not appear"; cat out.txt; exit 1; }
-program_grown "$window" 1900 || { echo "the window did not grow to the screen"; cat out.txt; exit 1; }
+program_open "$program" 1900
 
 red() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)]" info:; }
 tap() {
