@@ -26,19 +26,29 @@ program_start() {
 program_stop() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
 
 # program_window SECONDS: prints the id of the program's main window once it
-# is visible, nothing when it has not appeared within SECONDS.
+# is visible, nothing when it has not appeared within SECONDS. A search that
+# meets a window going away while it reads it fails at once: it is asked
+# again until the time is up.
 program_window() {
-  timeout "$1" xdotool search --sync --onlyvisible --name '^lumaTile$' | head -n1
+  local deadline=$((SECONDS + $1)) id=
+  while [ -z "$id" ] && [ "$SECONDS" -lt "$deadline" ]; do
+    id=$(xdotool search --onlyvisible --name '^lumaTile$' 2>/dev/null | head -n1)
+    [ -n "$id" ] || sleep 0.2
+  done
+  echo "$id"
 }
 
-# program_grown WINDOW MIN_WIDTH: waits up to three minutes until the window
-# is at least MIN_WIDTH wide (it covers the screen once the intro has ended);
-# its geometry is then in X, Y, WIDTH and HEIGHT. Fails when it never grows.
+# program_grown WINDOW: waits up to three minutes until the window covers
+# the screen, as it does once the intro has ended (it is shown earlier and
+# grows); its geometry is then in X, Y, WIDTH and HEIGHT. Fails when it never
+# gets there.
 program_grown() {
-  WIDTH=0
-  for _ in $(seq 1 1800); do
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    [ "$WIDTH" -ge "$2" ] && return 0
+  local screen deadline=$((SECONDS + 180))
+  screen=$(xdotool getdisplaygeometry)
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    WIDTH=0 HEIGHT=0
+    eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
+    [ "$WIDTH $HEIGHT" = "$screen" ] && return 0
     sleep 0.1
   done
   return 1
@@ -47,12 +57,12 @@ program_grown() {
 # shot FILE: a screenshot of the window found by program_grown.
 shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"; }
 
-# program_open PROGRAM MIN_WIDTH: starts the program and waits until its
-# window is visible ($window) and has grown to at least MIN_WIDTH; the
-# script ends with the program's output when either never happens.
+# program_open PROGRAM: starts the program and waits until its window is
+# visible ($window) and covers the screen; the script ends with the
+# program's output when either never happens.
 program_open() {
   program_start "$1"
   window=$(program_window 180)
   [ -n "$window" ] || { echo "the program's window did not appear"; cat out.txt; exit 1; }
-  program_grown "$window" "$2" || { echo "the window did not grow to the screen"; cat out.txt; exit 1; }
+  program_grown "$window" || { echo "the window did not grow to the screen"; cat out.txt; exit 1; }
 }

@@ -17,7 +17,7 @@ program_workdir cwd
 settings="$XDG_CONFIG_HOME/QLX/lumaTile.conf"
 printf '[Debug]\nQuickStart=1\n' | program_settings
 
-program_open "$program" 600
+program_open "$program"
 
 status=0
 loaded=$(grep -c '^Loading plugin "' out.txt)

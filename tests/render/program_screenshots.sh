@@ -15,7 +15,9 @@ program="$1"
 program_workdir shots
 
 # Brightness 0.25 (stored in ten-thousandths): black becomes grey 64. The
-# quick start runs the intro to its end before the window is shown.
+# quick start runs the intro to its end at once; the X server may still see
+# the window at another size first, so the screenshots wait for it to cover
+# the screen.
 program_settings <<'CONF'
 [FX]
 Brightness=2500
@@ -23,7 +25,7 @@ Brightness=2500
 QuickStart=1
 CONF
 
-program_open "$program" 1000
+program_open "$program"
 rgb() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:; }
 # The window's layout: a 40 px window bar, the 244 px timeline, the 160 px
 # left column, the 80 px clip and effect columns; the stage panel takes the

@@ -21,7 +21,7 @@ program_settings <<'CONF'
 QuickStart=1
 CONF
 
-program_open "$program" 1900
+program_open "$program"
 
 red() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)]" info:; }
 tap() {
