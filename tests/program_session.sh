@@ -39,16 +39,17 @@ program_window() {
 }
 
 # program_grown WINDOW: waits up to three minutes until the window covers
-# the screen, as it does once the intro has ended (it is shown earlier and
-# grows); its geometry is then in X, Y, WIDTH and HEIGHT. Fails when it never
-# gets there.
+# the screen, as it does once the intro has ended (it is shown earlier,
+# centred and smaller); its geometry is then in X, Y, WIDTH and HEIGHT. The
+# X server may report the new size before the new place, so both are
+# waited for. Fails when the window never gets there.
 program_grown() {
   local screen deadline=$((SECONDS + 180))
   screen=$(xdotool getdisplaygeometry)
   while [ "$SECONDS" -lt "$deadline" ]; do
-    WIDTH=0 HEIGHT=0
+    X=-1 Y=-1 WIDTH=0 HEIGHT=0
     eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
-    [ "$WIDTH $HEIGHT" = "$screen" ] && return 0
+    [ "$X $Y $WIDTH $HEIGHT" = "0 0 $screen" ] && return 0
     sleep 0.1
   done
   return 1
@@ -56,6 +57,20 @@ program_grown() {
 
 # shot FILE: a screenshot of the window found by program_grown.
 shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"; }
+
+# settle: waits, at most ten seconds, until two screenshots of the window a
+# quarter of a second apart are the same. Popups slide and fade in, and a
+# loaded machine draws them slowly: a tap made while one still moves lands
+# elsewhere on it.
+settle() {
+  local last= now
+  for _ in $(seq 1 40); do
+    now=$(import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage rgb:- | md5sum)
+    [ "$now" = "$last" ] && return 0
+    last=$now
+    sleep 0.25
+  done
+}
 
 # program_open PROGRAM: starts the program and waits until its window is
 # visible ($window) and covers the screen; the script ends with the

@@ -30,7 +30,7 @@ tap() {
   xdotool mousedown 1
   sleep 0.1
   xdotool mouseup 1
-  sleep 0.5
+  settle
 }
 # A point inside the stage, away from every popup.
 stage_x=1000; stage_y=700
@@ -58,7 +58,7 @@ stage_between 120 136 || { echo "the FX page's brightness did not reach the stag
 tap 308 156          # brightness restore
 stage_between 0 5 || { echo "restoring the brightness did not reach the stage"; exit 1; }
 xdotool key Escape   # closes the page; the menu stays
-sleep 0.5
+settle
 
 # 2. External control page: OSC port 9000 on the keypad, applied.
 tap 223 307          # "External Control Settings"
@@ -73,7 +73,7 @@ shot input-page.png
 oscsend 127.0.0.1 9000 /fx/brightness f 0.75
 stage_between 120 136 || { echo "OSC on the applied port did not reach the stage"; exit 1; }
 xdotool key Escape
-sleep 0.5
+settle
 
 # 3. Save: the menu closes, the file dialog opens.
 tap 223 506          # "Save the show"
