@@ -90,6 +90,12 @@ bool Engine::loadShow(const QString& path)
 
 bool Engine::loadShowParts(const QString& path)
 {
+    // While a show plays, its tracks' effect instances hold most of the
+    // memory it uses, and every load replaces them. They go before anything
+    // of the next show is made: with memory full, the new show, or the empty
+    // one after a failed load, would otherwise fail for room the old show
+    // was about to give back, and leave the old show in place.
+    m_effectManager.trackManager().releaseInstances();
     ShowFile file(this);
     file.reset();
     bool result = true;

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,6 +107,10 @@ int instancesOf(Engine* engine)
     int argc = 1;
     char name[] = "show_memory_limit";
     char* argv[] = {name, nullptr};
+    // One malloc arena for every thread: what the main thread frees is there
+    // for the threads the shows start, where each arena of its own would
+    // reserve tens of megabytes of address space, which the limit counts.
+    mallopt(M_ARENA_MAX, 1);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     OffscreenStage stage;
@@ -137,6 +142,14 @@ int instancesOf(Engine* engine)
         return std::fprintf(stderr, "the show of many tracks did not open\n"), 4;
     if (instancesOf(engine) != 0)
         return std::fprintf(stderr, "opening made instances\n"), 5;
+    // The show started a rig output thread. A thread whose start-up meets
+    // exhausted memory ends the process inside the libraries beneath it
+    // (glib aborts, or recurses off its stack, when it cannot allocate its
+    // event loop), whatever the engine does; on a busy or single-core machine
+    // that start-up can come after playing has filled the memory. The thread
+    // is not what this test is about: stopping it waits for its start-up to
+    // end while there is still room.
+    engine->sacnOutput()->stopThread();
     EffectManager* manager = engine->effectManager();
     manager->setPlayState(EffectManager::Playing);
     for (int frame = 0; frame < 6; ++frame)
@@ -144,6 +157,12 @@ int instancesOf(Engine* engine)
     const int made = instancesOf(engine);
     if (made >= ManyTracks * 6)
         return std::fprintf(stderr, "every instance fitted (%d): the limit proves nothing\n", made), 6;
+
+    // With memory full of the playing show's instances, a new show still
+    // replaces it: the old instances make the room.
+    engine->newShow();
+    if (!engine->effectManager()->trackManager().tracks().empty())
+        return std::fprintf(stderr, "a new show with memory full kept the old show\n"), 11;
 
     // A show whose loading itself does not fit fails like a broken file and
     // leaves an empty show.
