@@ -5,6 +5,7 @@
 #include "TimelineFixture.h"
 
 #include "ClipThumbnail.h"
+#include "NotificationManager.h"
 #include "TimelinePanel.h"
 #include "TimelineScrub.h"
 #include "TimelineThumbnailManager.h"
@@ -208,15 +209,29 @@ TEST_F(TimelinePixels, PaintingSurvivesThumbnailsWithoutPictureOrWithStaleIndice
     panel->rebuild();
     ASSERT_EQ(panel->thumbnailManager().indexOf(a), 0);
     ASSERT_EQ(panel->thumbnailManager().indexOf(b), 1);
+    // The engine removes a's segment in answer to the very delivery that
+    // reports the deleted clip, and a delivery calls its clients in the order
+    // of their addresses: whether the panel or the engine hears of it first
+    // changes from run to run. The panel is handed that delivery here while
+    // the segment is still in the model, the order that leaves it an item
+    // without a clip; the engine hears of it afterwards.
+    const std::uint32_t segmentOfA = segmentItem(0, 0)->id();
     const std::uint32_t clipIds[] = {a};
-    process(CommandMessage::createDeleteClips(CommandMessage::sIdList(clipIds, 1)));
-    // In the delivery that reports the deleted clip its segment is still
-    // there (the engine removes it in answer to the same notification), and
+    engine->commandProcessor()->process(CommandMessage::createDeleteClips(CommandMessage::sIdList(clipIds, 1)));
+    ASSERT_NE(tracks().segmentById(segmentOfA), nullptr);
+    NotificationManager::NotificationMap delivery;
+    delivery.emplace(NotificationManager::ClipDeleted, std::make_unique<NotificationManager::ValueList>(1, a));
+    engine->notificationManager()->unsubscribe(panel.get());
+    panel->notify(delivery);
     // b's item already holds b's new index.
     ASSERT_EQ(panel->trackItems()[0]->segments().size(), 2u);
     EXPECT_EQ(segmentItem(0, 1)->thumbnailIndex(), 0);
     EXPECT_EQ(segmentItem(0, 0)->thumbnailIndex(), -1);
-    flush();
+    shot();
+    flush(); // the engine removes a's segment ...
+    ASSERT_EQ(tracks().segmentById(segmentOfA), nullptr);
+    engine->notificationManager()->subscribe(panel.get());
+    flush(); // ... and the panel hears of that
     ASSERT_EQ(panel->trackItems()[0]->segments().size(), 1u);
     EXPECT_EQ(panel->thumbnailManager().indexOf(b), 0);
     EXPECT_EQ(segmentItem(0, 0)->thumbnailIndex(), 0);
