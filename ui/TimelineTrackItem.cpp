@@ -203,6 +203,11 @@ void TimelineTrackItem::cutOverlaps()
     }
 }
 
+// Both snaps read the neighbours' layout rectangles, as cutOverlaps does.
+// The shown ones have just been cut to make room for the engaged segment,
+// and a snap to them would land a pixel further on every pointer event, so
+// that the edge crept while the pointer rested and a drop, which places the
+// segments once more, committed another place than the one shown.
 bool TimelineTrackItem::snapMove(QPoint& topLeft, const QSize& size, int minimumX, int endX)
 {
     const int snap = TimelineScrollPanel::SnapDistance;
@@ -225,8 +230,9 @@ bool TimelineTrackItem::snapMove(QPoint& topLeft, const QSize& size, int minimum
     for (TimelineSegmentItem* segment : m_segments) {
         if (segment->isEngaged())
             continue;
-        const int left = segment->rect().left();
-        const int right = segment->rect().left() + segment->rect().width() - 1;
+        const QRect layout = segment->layoutRect();
+        const int left = layout.left();
+        const int right = layout.left() + layout.width() - 1;
         int candidate;
         if (std::abs(left - r) <= snap)
             candidate = left - w + 1;
@@ -254,8 +260,9 @@ bool TimelineTrackItem::snapResize(const QPoint& topLeft, QSize& size, int endX)
     for (TimelineSegmentItem* segment : m_segments) {
         if (segment->isEngaged())
             continue;
-        const int l = segment->rect().left();
-        const int r = segment->rect().left() + segment->rect().width() - 1;
+        const QRect layout = segment->layoutRect();
+        const int l = layout.left();
+        const int r = layout.left() + layout.width() - 1;
         int s;
         if (std::abs(l - b) <= snap)
             s = l;

@@ -55,6 +55,10 @@ const std::vector<DropCase> dropCases = {
      {"AddClipSegments track -1 [0 @0+5000]"}},
     {"snaps to the end of the timeline", 0.0f, {{Clip5s, 0}}, false, {Clip5s}, {175, 10}, {175, 10}, false,
      {"AddClipSegments track 0 [0 @5000+5000]"}},
+    // Neighbours at x 180..229 and 380..429. The right edge snaps onto the
+    // first one's start column, which the neighbour then gives up.
+    {"its right edge snaps onto a neighbour's start", 0.0f, {{Clip5s, 10000}, {Clip5s, 30000}}, false, {Clip5s},
+     {167, 10}, {167, 10}, false, {"SetSegmentTiming 0 @10100+4900", "AddClipSegments track 0 [0 @5100+5000]"}},
     {"overlap shortens the neighbour", 0.0f, {{Clip5s, 10000}}, false, {Clip5s}, {240, 10}, {240, 10}, false,
      {"SetSegmentTiming 0 @10000+2000", "AddClipSegments track 0 [0 @12000+5000]"}},
     {"a covered neighbour is deleted", 0.0f, {{Clip1s, 10000}}, false, {Clip5s}, {215, 10}, {215, 10}, false,
@@ -98,8 +102,13 @@ TEST_F(TimelineDrops, EnterMoveDropAndEnterDropGiveTheDocumentedCommands)
             EXPECT_TRUE(sendDrag(*panel, QEvent::DragEnter, c.enter, data.get(), mods));
             if (withMove)
                 sendDrag(*panel, QEvent::DragMove, c.drop, data.get(), mods);
+            const std::string shown = shownDragged();
             sendDrag(*panel, QEvent::Drop, c.drop, data.get(), mods);
-            EXPECT_EQ(panel->take(), c.expected);
+            const std::vector<std::string> sent = panel->take();
+            EXPECT_EQ(sent, c.expected);
+            if (!sent.empty()) {
+                EXPECT_EQ(entriesOf(sent.back()), shown) << "the drop commits what the last event showed";
+            }
             EXPECT_EQ(panel->dragType(), 0);
 
             // The engine took the commands; the rebuild leaves one item per

@@ -44,6 +44,15 @@ protected:
     }
 
     Segment* segment(std::uint32_t id) { return tracks().segmentById(id); }
+
+    // One tick of the panel's scrolling on its own clock.
+    void tick()
+    {
+        clock.step(ScrollPanel::TickMs);
+        panel->onScrollUpdate();
+    }
+
+    widgettest::SteppedClock clock;
 };
 
 } // namespace
@@ -179,6 +188,95 @@ TEST_F(TimelineEditing, ResizingWithTheHandleSnapsCutsAndDeletesTheNeighbours)
         EXPECT_EQ(panel->take(), c.expected);
         flush();
         EXPECT_EQ(panel->trackItems().size(), 1u);
+    }
+}
+
+// However many events bring the pointer to a place, and whatever the panel
+// does while it rests there, the edit commits the same timing: the one a
+// single event gives, and the one on screen when the gesture ends.
+TEST_F(TimelineEditing, TheCommittedTimingDependsOnlyOnWhereThePointerRests)
+{
+    struct
+    {
+        const char* name;
+        bool resize; // else a move of segment 0 along its row
+        int pointerX;
+        std::vector<std::string> expected;
+    } const cases[] = {
+        {"resized onto the neighbour's start", true, 215,
+         {"SetSegmentTiming 0 @0+12100", "SetSegmentTiming 1 @12100+4900"}},
+        {"resized with nothing in reach", true, 160, {"SetSegmentTiming 0 @0+7400"}},
+        {"moved against the neighbour's start", false, 170,
+         {"SetSegmentTiming 1 @12100+4900", "MoveSegments track 1 [0 @7100+5000]"}},
+        {"moved with nothing in reach", false, 130, {"MoveSegments track 1 [0 @2500+5000]"}},
+    };
+    struct
+    {
+        const char* name;
+        std::vector<int> steps; // pointer x relative to the case's, in order
+        int ticks;              // auto-scroll ticks with the pointer at rest
+    } const deliveries[] = {
+        {"one event", {0}, 0},
+        {"the same place twice", {0, 0}, 0},
+        {"the same place five times", {0, 0, 0, 0, 0}, 0},
+        {"back and forth by a pixel", {0, 1, -1, 1, -1, 0}, 0},
+        {"auto-scroll ticks with the pointer still", {0}, 5},
+    };
+    // Row 0 is an empty track; row 1 holds segment 0 at x 80..129 and
+    // segment 1 at 200..249 (the timeline ends at 250). Two rows high, the
+    // panel has the pointer on row 1 in its bottom auto-scroll zone, and the
+    // content scrolls up under it without leaving that row.
+    constexpr int PanelHeightTwoRows = 100;
+    constexpr int y = 70;
+    for (const auto& c : cases) {
+        for (const auto& d : deliveries) {
+            SCOPED_TRACE(std::string(c.name) + ", " + d.name);
+            TearDown();
+            SetUp();
+            addClip(5000);
+            makePanel(0.0f);
+            panel->resize(PanelWidth, PanelHeightTwoRows);
+            panel->setStopwatchClock(clock.clock());
+            addTrack({});
+            addTrack({{0, 0}, {0, 12000}});
+            panel->take();
+
+            auto restAndTick = [&] {
+                for (int i = 0; i < d.ticks; ++i)
+                    tick();
+                if (d.ticks > 0) {
+                    EXPECT_LT(panel->offset().y(), 0.0f) << "the content scrolled under the pointer";
+                }
+            };
+            std::string shown;
+            if (c.resize) {
+                pressAndHold({105, y}, true);
+                ASSERT_TRUE(segmentItem(1, 0)->isHandleShown());
+                press({135, y}); // the handle: grab offset 6
+                for (int dx : d.steps)
+                    move({c.pointerX + dx, y});
+                restAndTick();
+                release({c.pointerX, y});
+            } else {
+                pressAndHold({105, y}, false);
+                panel->onDrag = [&](const QMimeData& data) {
+                    sendDrag(*panel, QEvent::DragEnter, {105, y}, &data);
+                    for (int dx : d.steps)
+                        sendDrag(*panel, QEvent::DragMove, {c.pointerX + dx, y}, &data);
+                    restAndTick();
+                    shown = shownDragged();
+                    sendDrag(*panel, QEvent::Drop, {c.pointerX, y}, &data);
+                    return Qt::MoveAction;
+                };
+                move({110, y});
+                release({110, y});
+            }
+            const std::vector<std::string> sent = panel->take();
+            EXPECT_EQ(sent, c.expected);
+            if (!c.resize && !sent.empty()) {
+                EXPECT_EQ(entriesOf(sent.back()), shown) << "the drop commits what the last move showed";
+            }
+        }
     }
 }
 

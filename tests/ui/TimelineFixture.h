@@ -7,7 +7,9 @@
 #include "TimelineTestSupport.h"
 #include "TimelineTrackItem.h"
 
+#include <algorithm>
 #include <functional>
+#include <string>
 
 namespace uitest {
 
@@ -103,6 +105,34 @@ protected:
     TimelineSegmentItem* segmentItem(std::size_t row, std::size_t index)
     {
         return panel->trackItems().at(row)->segments().at(index);
+    }
+
+    // Where the dragged segments stand on screen, written as a drop of them
+    // lists its entries ("[0 @7100+5000]"): what a drop sends must be what
+    // the operator saw last.
+    std::string shownDragged()
+    {
+        std::string text = "[";
+        for (TimelineTrackItem* track : panel->trackItems()) {
+            for (TimelineSegmentItem* segment : track->segments()) {
+                if (!segment->isEngaged())
+                    continue;
+                CommandMessage::sSegmentEntry timing;
+                panel->segmentTiming(segment->rect(), timing);
+                // A clip narrower than a pixel is dropped as 1 ms, never as nothing.
+                timing.duration = std::max<std::uint32_t>(timing.duration, 1);
+                text += (text.size() > 1 ? ", " : "") + std::to_string(segment->id()) + " @" +
+                        std::to_string(timing.start) + "+" + std::to_string(timing.duration);
+            }
+        }
+        return text + "]";
+    }
+
+    // The entries of a command text: "MoveSegments track 1 [0 @7100+5000]" -> "[0 @7100+5000]".
+    static std::string entriesOf(const std::string& command)
+    {
+        const std::size_t open = command.find('[');
+        return open == std::string::npos ? std::string() : command.substr(open);
     }
 
     std::unique_ptr<RecordingTimeline> panel;
