@@ -9,7 +9,7 @@ luma_add_test(NAME TimelineDropTest NETNS
 target_include_directories(TimelineDropTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/widgets)
 luma_add_test(NAME TimelineEditTest NETNS
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/TimelineEditTest.cpp ${UI_TEST_MAIN}
-  LIBS luma_ui
+  LIBS luma_ui Qt5::Test
   NO_GTEST_MAIN)
 target_include_directories(TimelineEditTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/widgets)
 luma_add_test(NAME TimelinePaintTest NETNS

@@ -55,10 +55,16 @@ const std::vector<DropCase> dropCases = {
      {"AddClipSegments track -1 [0 @0+5000]"}},
     {"snaps to the end of the timeline", 0.0f, {{Clip5s, 0}}, false, {Clip5s}, {175, 10}, {175, 10}, false,
      {"AddClipSegments track 0 [0 @5000+5000]"}},
+    // The timeline ends at x 330: a right edge near it lands on it, and a
+    // segment ending on the end marker lasts until the timeline's end.
+    {"its right edge snaps onto the end of the timeline", 0.0f, {{Clip5s, 20000}}, false, {Clip5s}, {315, 60},
+     {315, 60}, false, {"AddClipSegments track -1 [0 @20100+4900]"}},
     // Neighbours at x 180..229 and 380..429. The right edge snaps onto the
     // first one's start column, which the neighbour then gives up.
     {"its right edge snaps onto a neighbour's start", 0.0f, {{Clip5s, 10000}, {Clip5s, 30000}}, false, {Clip5s},
      {167, 10}, {167, 10}, false, {"SetSegmentTiming 0 @10100+4900", "AddClipSegments track 0 [0 @5100+5000]"}},
+    {"its left edge snaps next to a neighbour's end", 0.0f, {{Clip5s, 10000}, {Clip5s, 30000}}, false, {Clip5s},
+     {275, 10}, {275, 10}, false, {"AddClipSegments track 0 [0 @15000+5000]"}},
     {"overlap shortens the neighbour", 0.0f, {{Clip5s, 10000}}, false, {Clip5s}, {240, 10}, {240, 10}, false,
      {"SetSegmentTiming 0 @10000+2000", "AddClipSegments track 0 [0 @12000+5000]"}},
     {"a covered neighbour is deleted", 0.0f, {{Clip1s, 10000}}, false, {Clip5s}, {215, 10}, {215, 10}, false,

@@ -9,6 +9,8 @@
 #include "TrackManager.h"
 #include "TrashBinPanel.h"
 
+#include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 
 using namespace uitest;
@@ -110,10 +112,37 @@ TEST_F(TimelineEditing, HoldEntersEditModeAndDraggingMovesTheSegmentsAlongAndAcr
     makePanel(0.0f);
     addTrack({{0, 0}});
     addTrack({{1, 40000}}); // far off, so the timeline's end attracts nothing here
-
-    pressAndHold({105, 24}, false);
     TimelineSegmentItem* item = segmentItem(0, 0);
-    EXPECT_EQ(item->state(), TimelineItem::StateEdit);
+
+    // The hold runs on the edit timer itself, in real time. Let go after
+    // 300 ms, the item is only selected. A stalled machine that let the wait
+    // run on past 450 ms (the timer may fire a little early) proves nothing,
+    // and the tap is tried again.
+    constexpr int ShortHoldMs = 300;
+    constexpr int ShortHoldLimitMs = 450;
+    for (int attempt = 0;; ++attempt) {
+        ASSERT_LT(attempt, 5) << "no wait of " << ShortHoldMs << " ms ended within " << ShortHoldLimitMs << " ms";
+        panel->clearSelection();
+        QElapsedTimer held;
+        held.start();
+        press({105, 24});
+        QTest::qWait(ShortHoldMs);
+        const bool inTime = held.elapsed() < ShortHoldLimitMs;
+        const int state = item->state();
+        release({105, 24});
+        if (!inTime)
+            continue;
+        EXPECT_EQ(state, TimelineItem::StateSelected);
+        EXPECT_EQ(item->state(), TimelineItem::StateSelected);
+        break;
+    }
+    // Held on, it enters edit mode once the 500 ms are up.
+    QElapsedTimer held;
+    held.start();
+    press({105, 24});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item->state() == TimelineItem::StateEdit; }, 5000));
+    EXPECT_GE(held.elapsed(), 450) << "the edit mode came before the hold was up";
+    EXPECT_FALSE(panel->editTimer()->isActive());
     EXPECT_TRUE(item->isHandleShown());
 
     // Along its own row, then the same again into the second track.
@@ -161,12 +190,17 @@ TEST_F(TimelineEditing, ResizingWithTheHandleSnapsCutsAndDeletesTheNeighbours)
         const char* name;
         int pointerX;
         std::vector<std::string> expected;
+        std::uint32_t neighbourStart = 12000;
     } const cases[] = {
         {"grows to two whole loops of its clip", 185, {"SetSegmentTiming 0 @0+10000"}},
         {"over the neighbour shortens it", 235, {"SetSegmentTiming 0 @0+15000", "SetSegmentTiming 1 @15000+2000"}},
         {"snaps onto the neighbour's start", 215, {"SetSegmentTiming 0 @0+12100", "SetSegmentTiming 1 @12100+4900"}},
         {"covering the neighbour deletes it", 300, {"SetSegmentTiming 0 @0+21400", "DeleteSegments [1]"}},
         {"shrunk to nothing is deleted", 60, {"DeleteSegments [0]"}},
+        // The timeline ends at 17050 ms, half a pixel past x 250: an end on
+        // x 250 takes the timeline's own duration, a pixel short of it would
+        // give whole pixels (17000).
+        {"snaps its end onto the timeline's end", 255, {"SetSegmentTiming 0 @0+17050", "DeleteSegments [1]"}, 12050},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,7 +209,7 @@ TEST_F(TimelineEditing, ResizingWithTheHandleSnapsCutsAndDeletesTheNeighbours)
         addClip(5000);
         makePanel(0.0f);
         // Segment 0 at x 80..129, segment 1 at 200..249; the timeline ends at 250.
-        addTrack({{0, 0}, {0, 12000}});
+        addTrack({{0, 0}, {0, c.neighbourStart}});
         panel->take();
 
         pressAndHold({105, 24}, true);
