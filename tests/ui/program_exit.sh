@@ -49,12 +49,8 @@ settle
 # find_icon IMAGE [left top right bottom]: the icon on the screen; its centre
 # in CX, CY (screen pixels).
 find_icon() {
-  local r fx fy fw fh
   import -window root find.png
-  r=$("$find_tool" find find.png "$images/$1" "${@:2}") || return 1
-  read -r fx fy fw fh <<<"$r"
-  CX=$((fx + fw / 2))
-  CY=$((fy + fh / 2))
+  icon_in find.png "$find_tool" "$images/$1" "${@:2}"
 }
 wait_icon() {
   for _ in $(seq 1 40); do
