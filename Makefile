@@ -25,7 +25,7 @@ DEPS = build-essential cmake pkg-config git \
        qtbase5-dev libqt5opengl5-dev libglew-dev liboscpack-dev \
        libgl1-mesa-dri libglx-mesa0 mesa-utils \
        googletest libgtest-dev libgmock-dev \
-       xvfb xauth xdotool imagemagick fonts-dejavu-core \
+       xvfb xauth xdotool imagemagick fonts-dejavu-core libx11-dev \
        iproute2 util-linux tshark ola liblo-tools \
        clang libclang-rt-14-dev
 

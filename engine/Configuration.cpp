@@ -114,6 +114,11 @@ void Configuration::initialize()
     // standard output, which is the terminal the program was started from.
 }
 
+void Configuration::sync()
+{
+    m_settings.sync();
+}
+
 void Configuration::setDefaultClipColor(std::uint32_t argb)
 {
     m_defaultClipColor = argb;

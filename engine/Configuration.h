@@ -27,6 +27,9 @@ public:
     // Start-up: migrates old settings, takes up the program's version and
     // writes every key back so that the store lists them all.
     void initialize();
+    // Writes what was set to the store now, not when the event loop next
+    // runs or this object goes.
+    void sync();
 
     const VersionNumber& version() const { return m_version; }
 

@@ -221,6 +221,10 @@ void Engine::storeSettings()
         m_configuration.setRigOutputPriority(static_cast<std::uint8_t>(priority));
 
     m_configuration.setOscInputPort(m_oscManager.port());
+    // At exit the event loop has ended: without this the file would only be
+    // written when the engine is destroyed, after the plug-ins and the rig
+    // output have been shut down.
+    m_configuration.sync();
 }
 
 void Engine::loadPlugins(const QDir& folder)

@@ -31,7 +31,8 @@ public:
     // Start-up: the settings store is brought up to date and the stored
     // state is replayed as commands; the show starts unmodified.
     virtual void restoreSettings();
-    // Exit: the current state goes back into the settings store.
+    // Exit: the current state goes back into the settings store, and the
+    // store is written at once.
     virtual void storeSettings();
     virtual void loadPlugins(const QDir& folder);
     virtual void unloadPlugins();

@@ -7,6 +7,7 @@
 #include "Engine.h"
 #include "ShaderBuilder.h"
 #include "TouchPadVideoOutput.h"
+#include "WidgetContext.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -165,7 +166,8 @@ void TouchPad::clampRenderSize()
 
 void TouchPad::releaseGL()
 {
-    makeCurrent();
+    if (!WidgetContext::makeCurrent(*this))
+        return;
     ShaderBuilder::deleteProgram(m_contrastProgram);
     m_contrastLocation = m_brightnessLocation = m_timeLocation = -1;
     ShaderBuilder::deleteProgram(m_blurProgram);
@@ -298,8 +300,8 @@ unsigned int TouchPad::bindImage(const QImage& image, unsigned int target, int f
 
 void TouchPad::deleteTexture(unsigned int texture)
 {
-    makeCurrent();
-    QGLWidget::deleteTexture(texture);
+    if (WidgetContext::makeCurrent(*this))
+        QGLWidget::deleteTexture(texture);
 }
 
 void TouchPad::setShowOutline(bool show)

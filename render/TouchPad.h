@@ -64,7 +64,8 @@ public:
     virtual void rebuildOverlay();
 
     // Makes the stage's context current first: plug-ins release textures
-    // from anywhere on the GUI thread.
+    // from anywhere on the GUI thread, the last ones when the engine goes
+    // at exit, when the stage may have lost its window already.
     void deleteTexture(unsigned int texture);
 
     void layout() override;

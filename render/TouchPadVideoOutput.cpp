@@ -1,6 +1,7 @@
 #include "TouchPadVideoOutput.h"
 
 #include "Engine.h"
+#include "WidgetContext.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -77,13 +78,16 @@ void TouchPadVideoOutput::drawIcon()
 
 void TouchPadVideoOutput::deleteIcons()
 {
-    for (sIcon& icon : m_icons) {
-        if (icon.texture != 0) {
-            makeCurrent();
-            deleteTexture(icon.texture);
+    // Without icons the context that is current stays so.
+    const bool hasIcons = m_icons[0].texture != 0 || m_icons[1].texture != 0;
+    if (hasIcons && WidgetContext::makeCurrent(*this)) {
+        for (const sIcon& icon : m_icons) {
+            if (icon.texture != 0)
+                deleteTexture(icon.texture);
         }
-        icon = sIcon();
     }
+    for (sIcon& icon : m_icons)
+        icon = sIcon();
 }
 
 void TouchPadVideoOutput::requestMode(int mode)

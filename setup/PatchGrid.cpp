@@ -2,6 +2,7 @@
 
 #include "DMXAddress.h"
 #include "Patch.h"
+#include "WidgetContext.h"
 
 #include <QMouseEvent>
 #include <QPixmap>
@@ -63,7 +64,8 @@ PatchGrid::~PatchGrid()
 
 void PatchGrid::releaseGL()
 {
-    makeCurrent();
+    if (!WidgetContext::makeCurrent(*this))
+        return;
     if (m_infoTexture != 0)
         deleteTexture(m_infoTexture);
     if (m_infoExTexture != 0)

@@ -72,6 +72,18 @@ settle() {
   done
 }
 
+# icon_in SCREENSHOT TOOL ICON [left top right bottom]: where the patch
+# editor's helper TOOL finds the image ICON on SCREENSHOT (inside the
+# rectangle): FX FY FW FH, and its centre in CX CY. Fails when it is not
+# there.
+icon_in() {
+  local r
+  r=$("$2" find "$1" "$3" "${@:4}") || return 1
+  read -r FX FY FW FH <<<"$r"
+  CX=$((FX + FW / 2))
+  CY=$((FY + FH / 2))
+}
+
 # program_open PROGRAM: starts the program and waits until its window is
 # visible ($window) and covers the screen; the script ends with the
 # program's output when either never happens.

@@ -437,10 +437,20 @@ void MainWindow::unsubscribePanels()
         notifications->unsubscribe(m_playbackPanel);
 }
 
+void MainWindow::storeSettings()
+{
+    if (m_settingsStored)
+        return;
+    m_settingsStored = true;
+    Engine::instance()->storeSettings();
+}
+
 MainWindow::~MainWindow()
 {
+    // A window deleted without being closed stores here, still before any
+    // GL object is released.
+    storeSettings();
     unsubscribePanels();
-    Engine::instance()->storeSettings();
     Engine::destroy();
     deleteIntroPictures();
     delete m_settingsDropPopups;
@@ -980,7 +990,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     GlimWidget::closeEvent(event);
-    if (event->isAccepted() && m_touchPadPanel)
+    if (!event->isAccepted())
+        return;
+    // The program ends now: its settings are on disk before the teardown
+    // that follows releases a single GL object, whatever it meets there.
+    storeSettings();
+    if (m_touchPadPanel)
         m_touchPadPanel->closeVideoOutput();
 }
 

@@ -176,6 +176,8 @@ protected:
 private:
     void createPanels();
     void unsubscribePanels();
+    // Once per run: at the accepted close, or at destruction without one.
+    void storeSettings();
     void showPanel(QWidget* panel, float opacity);
     void deleteIntroPictures();
     static void sendCommand(class CommandMessage* message);
@@ -209,6 +211,7 @@ private:
     bool m_maximized = false;
     int m_phase = -1;
     bool m_flushPending = false;
+    bool m_settingsStored = false;
     QFileDialog* m_fileDialog = nullptr;
     ConfirmPopup* m_confirmPopup = nullptr;
     // The settings panel opens the timeline's clip and track popups through it.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSettings>
 #include <QSize>
 #include <QStringList>
@@ -293,6 +294,15 @@ TEST_F(EngineTest, StoreWritesTheCurrentStateBack)
     processor->process(CommandMessage::createSetOscPort(8000));
 
     engine->storeSettings();
+
+    // On disk at once: at exit no event loop runs any more to write it, and
+    // what comes after may fail. (A QSettings made here would write what is
+    // pending itself, so the file is read directly.)
+    QFile file(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/QLX/lumaTile.conf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray onDisk = file.readAll();
+    EXPECT_TRUE(onDisk.contains("Zoom=75")) << onDisk.constData();
+    EXPECT_TRUE(onDisk.contains("OffscreenTextureWidth=512")) << onDisk.constData();
 
     QSettings s("QLX", "lumaTile");
     EXPECT_EQ(30, s.value("Engine/Slider/Rate").toInt());

@@ -31,13 +31,7 @@ window=$(program_window 180)
 
 shot() { import -window root shot.png; }
 # find_icon IMAGE [left top right bottom]: sets FX FY FW FH and the centre CX CY.
-find_icon() {
-  local r
-  r=$("$tool" find shot.png "$images/$1" "${@:2}") || return 1
-  read -r FX FY FW FH <<<"$r"
-  CX=$((FX + FW / 2))
-  CY=$((FY + FH / 2))
-}
+find_icon() { icon_in shot.png "$tool" "$images/$1" "${@:2}"; }
 wait_icon() {
   for _ in $(seq 1 60); do
     shot
