@@ -14,6 +14,7 @@
 #include "GradientPanel.h"
 #include "Lamp.h"
 #include "MainWindow.h"
+#include "PanelTestSupport.h"
 #include "NotificationClient.h"
 #include "Patch.h"
 #include "PatchGrid.h"
@@ -52,7 +53,6 @@
 #include <GL/gl.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,6 +60,8 @@
 #include <vector>
 
 namespace {
+
+using paneltest::argb;
 
 using ::testing::HasSubstr;
 
@@ -154,13 +156,6 @@ struct BarSteps : QObject
         return false;
     }
 };
-
-std::string argb(const GlimUtils::sARGB& c)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%02x%02x%02x%02x", c.alpha, c.red, c.green, c.blue);
-    return text;
-}
 
 struct PaintCounter : QObject
 {

@@ -15,6 +15,7 @@
 #include "GlimButton.h"
 #include "GradientPanel.h"
 #include "MainWindow.h"
+#include "PanelTestSupport.h"
 #include "PatchSetup.h"
 #include "PlaybackPanel.h"
 #include "ResizeHandle.h"
@@ -44,14 +45,9 @@
 
 namespace {
 
-using Log = std::vector<std::string>;
+using paneltest::argb;
 
-std::string argb(const GlimUtils::sARGB& c)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%02x%02x%02x%02x", c.alpha, c.red, c.green, c.blue);
-    return text;
-}
+using Log = std::vector<std::string>;
 
 std::string sliderText(int id, float value)
 {
