@@ -789,8 +789,8 @@ TEST_F(MainWindowTest, StageFollowsItsNotificationsAndTheIntrosOpacity)
              return stage->outputScene().width() == 12 && stage->outputScene().height() == 6 &&
                     stage->readBackSize() == 12u * 6u * 3u && panel->patchSetup()->grid()->gridSize() == QSize(12, 6);
          }},
-        {"video output on", [output] { output->setVideoOutputEnabled(true); }, {NotificationManager::VideoOutputChanged},
-         [stage] { return stage->videoOutput()->isVisible(); }},
+        {"video output on", [output] { output->setVideoOutputEnabled(true); },
+         {NotificationManager::VideoOutputChanged}, [stage] { return stage->videoOutput()->isVisible(); }},
         {"video output off", [output] { output->setVideoOutputEnabled(false); },
          {NotificationManager::VideoOutputChanged}, [stage] { return !stage->videoOutput()->isVisible(); }},
         {"a new off-screen size", [effects] { effects->setOffscreenSize(320, 160); },

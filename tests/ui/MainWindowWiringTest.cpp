@@ -174,8 +174,8 @@ protected:
 
     void tapEffect(int position)
     {
-        tap(window->effectPanel()->list(),
-            QPoint(EffectScrollPanel::ItemSize / 2, position * EffectScrollPanel::ItemSize + EffectScrollPanel::ItemSize / 2));
+        const int side = EffectScrollPanel::ItemSize;
+        tap(window->effectPanel()->list(), QPoint(side / 2, position * side + side / 2));
     }
     // Pulls the slider down by a quarter of its travel from 0.8.
     void dragSlider(EnumSliders id)
@@ -238,7 +238,9 @@ TEST_F(MainWindowWiringTest, EveryPanelGestureReachesTheEngineOrTheWindow)
             return argb(master.startColor()) == argb(start) && argb(master.endColor()) == argb(end);
         };
     };
-    const auto stageMode = [mode](int expected) { return [mode, expected](MainWindow*) { return mode() == expected; }; };
+    const auto stageMode = [mode](int expected) {
+        return [mode, expected](MainWindow*) { return mode() == expected; };
+    };
     const auto fixed = [](Log commands) { return [commands](MainWindow*) { return commands; }; };
 
     struct Row
