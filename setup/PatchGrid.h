@@ -124,6 +124,8 @@ public:
     const float* digitTexCoords() const { return m_digitTexCoords.get(); }
     const float* infoDigitVertices() const { return m_infoDigitVertices; }
     const float* infoSizeDigitVertices() const { return m_infoSizeDigitVertices; }
+    const float* infoDigitTexCoords() const { return m_infoDigitTexCoords; }
+    const float* infoSizeDigitTexCoords() const { return m_infoSizeDigitTexCoords; }
     const PatchLamps& lamps() const { return m_lamps; }
     const DigitsGL& digits() const { return m_digits; }
     const sSelection& selection() const { return m_selection; }

@@ -4,7 +4,9 @@
 // waits until the rig is dark, presses on the stage with xdotool and takes
 // the arrival of the first E1.31 packet, at this bench's own receiver, whose
 // slots are lit; then it lifts the finger. Figures are printed beside the
-// program's frame period and output pass period, the floor any press sees.
+// floors any press sees: the program's frame period ("Engine/Rate") and one
+// pass of the rig output loop, which sleeps a fixed time per pass and is not
+// paced by "Output/Rig/Rate".
 // The press time is taken before xdotool starts, so the figures include the
 // tool's start-up, printed beside them.
 //   tests/run_test.sh --gl --netns -- <build>/bench/ui_latency_bench [--presses N]
@@ -14,6 +16,7 @@
 #include "ProgramDriver.h"
 #include "ProgramLayout.h"
 #include "SacnLevels.h"
+#include "sACNOutputThread.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -195,11 +198,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the rig output sends nothing\n");
         return 1;
     }
-    // The periods the program runs with, as it wrote them back to its settings.
+    // The frame period the program runs with, as it wrote it back to its
+    // settings.
     QSettings settings(QStringLiteral("QLX"), QStringLiteral("lumaTile"));
     settings.sync();
     const int framePeriod = settings.value(QStringLiteral("Engine/Rate")).toInt();
-    const int outputPeriod = settings.value(QStringLiteral("Output/Rig/Rate")).toInt();
 
     const QRect stage = layout.stageArea(window);
     const int side = std::min(stage.width(), stage.height());
@@ -239,6 +242,7 @@ int main(int argc, char** argv)
                 percentile(latencies, 1.0));
     std::printf("  xdotool press, p50      %8.1f ms (included above)\n", percentile(injections, 0.5));
     std::printf("  frame period (floor)    %8d ms  \"Engine/Rate\"\n", framePeriod);
-    std::printf("  output pass (floor)     %8d ms  \"Output/Rig/Rate\"\n", outputPeriod);
+    std::printf("  output pass (floor)     %8d ms  the rig output loop's sleep per pass\n",
+                sACNOutputThread::kPassSleepMs);
     return latencies.empty() ? 1 : 0;
 }

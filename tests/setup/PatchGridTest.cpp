@@ -12,7 +12,10 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -140,19 +143,23 @@ TEST_F(PatchGridTest, TheRightButtonDoesTheOtherMode)
         PatchGrid::EnumMouseMode mode;
         Qt::MouseButton button;
         bool pans;
+        PatchGrid::EnumMouseMode kept; // the mode the grid then works in
     };
     const Case cases[] = {
-        {PatchGrid::MouseModeSelect, Qt::LeftButton, false},
-        {PatchGrid::MouseModeSelect, Qt::RightButton, true},
-        {PatchGrid::MouseModePan, Qt::LeftButton, true},
-        {PatchGrid::MouseModePan, Qt::RightButton, false},
+        {PatchGrid::MouseModeSelect, Qt::LeftButton, false, PatchGrid::MouseModeSelect},
+        {PatchGrid::MouseModeSelect, Qt::RightButton, true, PatchGrid::MouseModeSelect},
+        {PatchGrid::MouseModePan, Qt::LeftButton, true, PatchGrid::MouseModePan},
+        {PatchGrid::MouseModePan, Qt::RightButton, false, PatchGrid::MouseModePan},
+        // No mode is no change: the grid keeps panning.
+        {PatchGrid::MouseModeNone, Qt::LeftButton, true, PatchGrid::MouseModePan},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.mode) + (c.button == Qt::LeftButton ? " left" : " right"));
         grid->deselectAll();
         grid->fitGrid();
         grid->setMouseMode(c.mode);
-        EXPECT_EQ(c.mode == PatchGrid::MouseModePan ? Qt::OpenHandCursor : Qt::ArrowCursor,
+        EXPECT_EQ(c.kept, grid->mouseMode());
+        EXPECT_EQ(c.kept == PatchGrid::MouseModePan ? Qt::OpenHandCursor : Qt::ArrowCursor,
                   grid->cursor().shape());
         float gx0 = 0, gy0 = 0;
         grid->widgetToGrid(centre(0, 0), gx0, gy0);
@@ -172,9 +179,70 @@ TEST_F(PatchGridTest, TheRightButtonDoesTheOtherMode)
             EXPECT_EQ(Cells({{0, 0}, {1, 0}}), selectedCells());
             EXPECT_FLOAT_EQ(0.0f, grid->panX());
         }
-        EXPECT_EQ(c.mode == PatchGrid::MouseModePan ? Qt::OpenHandCursor : Qt::ArrowCursor,
+        EXPECT_EQ(c.kept == PatchGrid::MouseModePan ? Qt::OpenHandCursor : Qt::ArrowCursor,
                   grid->cursor().shape());
     }
+}
+
+// The number the cursor info draws from its digit quads (lowest digit
+// first, unused quads empty); -1 when a quad shows no glyph of the atlas.
+int shownNumber(const DigitsGL& digits, const float* vertices, const float* texCoords)
+{
+    int value = 0;
+    int scale = 1;
+    for (int quad = 0; quad < PatchGrid::kInfoDigits; ++quad, scale *= 10) {
+        const float* v = vertices + quad * 8;
+        const float* t = texCoords + quad * 8;
+        if (std::all_of(v, v + 8, [](float f) { return f == 0.0f; }))
+            break;
+        int digit = -1;
+        for (int d = 0; d < 10 && digit < 0; ++d)
+            if (std::equal(t, t + 8, digits.glyph(unsigned(d)).texCoords))
+                digit = d;
+        if (digit < 0)
+            return -1;
+        value += digit * scale;
+    }
+    return value;
+}
+
+TEST_F(PatchGridTest, CursorInfoCountsColumnsAndRowsFromOne)
+{
+    const int half = PatchGrid::kInfoArrayFloats / 2;
+    struct Row
+    {
+        const char* name;
+        std::function<void()> pointer;
+        int mode;
+        std::vector<int> shown; // column, row, then the selection's size in mode 1
+    };
+    const Row rows[] = {
+        {"over the bottom-left cell", [this] { mouse(QEvent::MouseMove, centre(0, 0), Qt::NoButton); }, 0, {1, 1}},
+        {"over the top-right cell", [this] { mouse(QEvent::MouseMove, centre(3, 1), Qt::NoButton); }, 0, {4, 2}},
+        {"right of the grid: clamped to the last column", [this] {
+             mouse(QEvent::MouseMove, QPoint(395, 60), Qt::NoButton);
+         }, 0, {4, 2}},
+        {"a drag over 3 x 2 cells", [this] {
+             mouse(QEvent::MouseButtonPress, centre(1, 0));
+             mouse(QEvent::MouseMove, centre(3, 1));
+         }, 1, {4, 2, 3, 2}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.pointer();
+        ASSERT_EQ(row.mode, grid->infoMode());
+        std::vector<int> shown = {shownNumber(grid->digits(), grid->infoDigitVertices(), grid->infoDigitTexCoords()),
+                                  shownNumber(grid->digits(), grid->infoDigitVertices() + half,
+                                              grid->infoDigitTexCoords() + half)};
+        if (row.mode == 1) {
+            shown.push_back(
+                shownNumber(grid->digits(), grid->infoSizeDigitVertices(), grid->infoSizeDigitTexCoords()));
+            shown.push_back(shownNumber(grid->digits(), grid->infoSizeDigitVertices() + half,
+                                        grid->infoSizeDigitTexCoords() + half));
+        }
+        EXPECT_EQ(row.shown, shown);
+    }
+    mouse(QEvent::MouseButtonRelease, centre(3, 1));
 }
 
 TEST_F(PatchGridTest, TheSameSizeAgainChangesNothing)
@@ -244,6 +312,40 @@ TEST_F(PatchGridTest, AddressDigitsSitInTheirBands)
     EXPECT_NEAR(x0 + 0.5f, (v[16 + 0] + v[16 + 2]) / 2.0f, 1e-5f);
     for (int i = 24; i < 40; ++i)
         EXPECT_EQ(0.0f, v[i]) << "unused port digits are empty";
+}
+
+TEST_F(PatchGridTest, AddressDigitsAreLeftOutBelowZoom003)
+{
+    // A larger view, so that a cell is some 24 pixels wide at these zooms.
+    grid->resize(1600, 800);
+    patchtest::prepare(*grid);
+    drag(patchtest::cellPoint(*grid, 1, 0), patchtest::cellPoint(*grid, 1, 0));
+    grid->patchSelected(Lamp::Dimmer, 1, 0, 1, 1);
+    grid->deselectAll();
+    ASSERT_EQ(20, grid->digitVertexCount());
+    // The widget pixel at the middle of the universe digit's quad: black
+    // where the digit is drawn, the fixture's white otherwise.
+    const auto digitPixel = [this] {
+        const float* v = grid->digitVertices();
+        const float x = ((v[0] + v[2]) / 2.0f) * grid->zoom() + grid->panX();
+        const float y = ((v[1] + v[5]) / 2.0f) * grid->zoom() + grid->panY();
+        return pixel(*grid, int((x + 1.0f) / 2.0f * float(grid->width())),
+                     int((1.0f - y / grid->aspect()) / 2.0f * float(grid->height())))[0];
+    };
+    const struct
+    {
+        float zoom;
+        bool drawn;
+    } rows[] = {{0.031f, true}, {0.03f, true}, {0.029f, false}, {0.05f, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.zoom);
+        grid->setZoom(row.zoom);
+        if (row.drawn) {
+            EXPECT_LT(digitPixel(), 60);
+        } else {
+            EXPECT_GT(digitPixel(), 140);
+        }
+    }
 }
 
 TEST_F(PatchGridTest, ALoadNeverLeavesFreedFixtureArraysToDraw)

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -242,17 +243,40 @@ TEST_F(PatchSetupTest, TheFootprintIsNeverBelowTheLampModes)
     EXPECT_EQ(6, u5->lamps.at(6).footprint) << "the second fixture starts after the first one's six slots";
 }
 
-TEST_F(PatchSetupTest, TheMouseModeButtonSwitchesBetweenPanAndSelect)
+TEST_F(PatchSetupTest, ToolBarButtonsSetTheGridsMouseModeAndView)
 {
     const QColor arrow = shownColour(tools()->mouseModeButton());
-    click(tools()->mouseModeButton());
-    EXPECT_EQ(PatchGrid::MouseModePan, grid()->mouseMode());
-    EXPECT_EQ(PatchGrid::MouseModePan, tools()->mouseMode());
-    const QColor hand = shownColour(tools()->mouseModeButton());
-    EXPECT_NE(arrow, hand);
-    click(tools()->mouseModeButton());
-    EXPECT_EQ(PatchGrid::MouseModeSelect, grid()->mouseMode());
-    EXPECT_EQ(arrow, shownColour(tools()->mouseModeButton()));
+    const float fitted = grid()->zoom();
+    struct Row
+    {
+        const char* name;
+        std::function<void()> before;
+        GlimButton* button;
+        int mode;
+        bool handIcon;
+        float zoom;
+    };
+    const Row rows[] = {
+        {"mouse mode: from select to pan", nullptr, tools()->mouseModeButton(), PatchGrid::MouseModePan, true, fitted},
+        {"mouse mode: back to select", nullptr, tools()->mouseModeButton(), PatchGrid::MouseModeSelect, false, fitted},
+        {"Reset View after a pan and a zoom fits the grid again", [this, fitted] {
+             grid()->pan(3.0f, -2.0f);
+             grid()->setZoom(fitted * 3.0f);
+         }, tools()->resetViewButton(), PatchGrid::MouseModeSelect, false, fitted},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.before)
+            row.before();
+        click(row.button);
+        EXPECT_EQ(row.mode, grid()->mouseMode());
+        EXPECT_EQ(row.mode, tools()->mouseMode());
+        EXPECT_EQ(row.handIcon, shownColour(tools()->mouseModeButton()) != arrow);
+        EXPECT_FLOAT_EQ(row.zoom, grid()->zoom());
+        EXPECT_FLOAT_EQ(0.0f, grid()->panX());
+        EXPECT_FLOAT_EQ(0.0f, grid()->panY());
+    }
+    EXPECT_EQ(QStringLiteral("Reset View"), tools()->resetViewButton()->toolTip());
 }
 
 TEST_F(PatchSetupTest, ApplyAndDeleteOnlyEditWithASelection)

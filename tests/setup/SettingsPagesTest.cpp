@@ -340,9 +340,10 @@ protected:
 TEST_F(InputPageTest, ApplyButtonsSendWhatIsTypedAndOpeningShowsTheEngine)
 {
     process(CommandMessage::createSetRigInput(0, 0, 2));
+    process(CommandMessage::createSetOscPort(9100)); // not the entry's own start value
     recorder.take();
     page->show();
-    EXPECT_EQ(content->oscPortEntry()->value(), 0);
+    EXPECT_EQ(content->oscPortEntry()->value(), 9100);
     EXPECT_EQ(content->universeEntry()->value(), 0);
     EXPECT_EQ(content->portEntry()->value(), 0);
     EXPECT_EQ(content->layerCountEntry()->value(), 2);
@@ -387,9 +388,11 @@ TEST_F(InputPageTest, ApplyButtonsSendWhatIsTypedAndOpeningShowsTheEngine)
     page->show();
     EXPECT_EQ(content->universeEntry()->value(), 99);
     type(content->portEntry(), 1);
-    process(CommandMessage::createSetOscPort(0));
+    type(content->oscPortEntry(), 5);
+    process(CommandMessage::createSetOscPort(7000));
     page->refresh();
     EXPECT_EQ(content->portEntry()->value(), 512);
+    EXPECT_EQ(content->oscPortEntry()->value(), 7000);
 }
 
 TEST_F(InputPageTest, OscIconListsTheAddressesAndTooltipsNameTheFields)

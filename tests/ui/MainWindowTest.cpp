@@ -14,6 +14,7 @@
 #include "GradientPanel.h"
 #include "Lamp.h"
 #include "MainWindow.h"
+#include "PanelTestSupport.h"
 #include "NotificationClient.h"
 #include "Patch.h"
 #include "PatchGrid.h"
@@ -21,6 +22,8 @@
 #include "ProgressBar.h"
 #include "ResizeHandle.h"
 #include "SettingsPanel.h"
+#include "Slider.h"
+#include "SliderManager.h"
 #include "SliderPanel.h"
 #include "TimelinePanel.h"
 #include "ClipPanel.h"
@@ -28,6 +31,7 @@
 #include "NewClipPanel.h"
 #include "TouchPad.h"
 #include "TouchPadPanel.h"
+#include "TouchPadVideoOutput.h"
 #include "TrashBinPanel.h"
 #include "WindowBar.h"
 
@@ -43,7 +47,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+
+#include <GL/gl.h>
 
 #include <cstdint>
 #include <functional>
@@ -53,6 +60,8 @@
 #include <vector>
 
 namespace {
+
+using paneltest::argb;
 
 using ::testing::HasSubstr;
 
@@ -132,6 +141,22 @@ Patch* smallPatch(int width, int height)
     return patch;
 }
 
+// The load bar's value each time it is drawn (a value drawn twice in a row
+// counts once).
+struct BarSteps : QObject
+{
+    std::vector<float> drawn;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const float percent = static_cast<ProgressBar*>(watched)->percent();
+            if (drawn.empty() || drawn.back() != percent)
+                drawn.push_back(percent);
+        }
+        return false;
+    }
+};
+
 struct PaintCounter : QObject
 {
     int count = 0;
@@ -205,12 +230,18 @@ TEST_F(MainWindowTest, IntroRunsItsPhasesWithSteppedTime)
     EXPECT_EQ(w->pos(), QPoint(760, 340)); // the bounce has come to rest
     EXPECT_EQ(w->phase(), 4);
 
-    // Loading takes no time of its own: one plug-in, then its icon.
+    // Loading takes no time of its own: two plug-ins fill the first half of
+    // the bar, their two icons the second half, and the bar is drawn at
+    // every step.
     ASSERT_NE(w->progressBar(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    BarSteps steps;
+    w->progressBar()->installEventFilter(&steps);
     w->advanceIntro(0);
+    w->progressBar()->removeEventFilter(&steps);
     EXPECT_EQ(w->phase(), 5);
-    EXPECT_EQ(Engine::instance()->effectManager()->pluginManager().plugins().size(), 1u);
-    EXPECT_FLOAT_EQ(w->progressBar()->percent(), 1.0f);
+    EXPECT_EQ(Engine::instance()->effectManager()->pluginManager().plugins().size(), 2u);
+    EXPECT_EQ(steps.drawn, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
 
     w->advanceIntro(750); // halfway through the fade
     EXPECT_NEAR(w->glow(), 0.7071f, 0.001f);
@@ -255,7 +286,19 @@ TEST_F(MainWindowTest, IntroRunsItsPhasesWithSteppedTime)
     EXPECT_NEAR(w->effectPanel()->opacity(), 0.7071f, 0.001f);
     w->advanceIntro(300);
 
-    // The start values go out once, at the end of phase 13.
+    // The start values go out once, at the end of phase 13: the engine then
+    // holds what the panels show, whatever it held before.
+    SliderManager& master = Engine::instance()->effectManager()->sliderManager();
+    const float shown[] = {0.11f, 0.22f, 0.33f, 0.44f};
+    for (int i = 0; i < SliderPanel::SliderCount; ++i) {
+        w->sliderPanel()->slider(EnumSliders(i))->setValueQuiet(shown[i]);
+        master.setSlider(EnumSliders(i), 0.9f);
+    }
+    const GlimUtils::sARGB startShown = w->gradientPanel()->startColor();
+    const GlimUtils::sARGB endShown = w->gradientPanel()->endColor();
+    ASSERT_NE(argb(startShown), argb(endShown));
+    master.setStartColor(GlimUtils::sARGB(255, 1, 2, 3));
+    master.setEndColor(GlimUtils::sARGB(255, 4, 5, 6));
     recorder.counts.clear();
     w->advanceIntro(599);
     EXPECT_TRUE(recorder.counts.empty());
@@ -264,6 +307,10 @@ TEST_F(MainWindowTest, IntroRunsItsPhasesWithSteppedTime)
     EXPECT_EQ(recorder.counts["SetSlider"], 4);
     EXPECT_EQ(recorder.counts["SetStartColor"], 1);
     EXPECT_EQ(recorder.counts["SetEndColor"], 1);
+    for (int i = 0; i < SliderPanel::SliderCount; ++i)
+        EXPECT_FLOAT_EQ(master.slider(EnumSliders(i)), shown[i]) << "slider " << i;
+    EXPECT_EQ(argb(master.startColor()), argb(startShown));
+    EXPECT_EQ(argb(master.endColor()), argb(endShown));
 
     // The window bar slides down into place.
     EXPECT_EQ(w->phase(), 14);
@@ -677,25 +724,89 @@ TEST_F(MainWindowTest, OffscreenSizeFollowsThePatchAspect)
     }
 }
 
-TEST_F(MainWindowTest, StageModeFollowsRecordingNotifications)
+// The grey outline of the stage picture, counted in a frame drawn into the
+// stage's back buffer.
+int outlinePixels(TouchPad* stage)
+{
+    struct Access : QGLWidget
+    {
+        static void noSwap(QGLWidget& w) { (w.*(&Access::setAutoBufferSwap))(false); }
+    };
+    Access::noSwap(*stage);
+    stage->updateGL();
+    stage->makeCurrent();
+    std::vector<unsigned char> rgb(std::size_t(stage->width()) * std::size_t(stage->height()) * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, stage->width(), stage->height(), GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    const unsigned char outlineGrey = 128;
+    int count = 0;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+        count += rgb[i] == outlineGrey && rgb[i + 1] == outlineGrey && rgb[i + 2] == outlineGrey ? 1 : 0;
+    return count;
+}
+
+TEST_F(MainWindowTest, StageFollowsItsNotificationsAndTheIntrosOpacity)
 {
     TestWindow* w = open(true);
-    TouchPad* stage = w->touchPadPanel()->touchPad();
-    const auto deliver = [w](std::vector<std::uint16_t> codes) {
-        NotificationManager::NotificationMap map;
-        for (std::uint16_t code : codes)
-            map[code] = nullptr;
-        w->touchPadPanel()->notify(map);
+    TouchPadPanel* panel = w->touchPadPanel();
+    TouchPad* stage = panel->touchPad();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    sACNOutput* output = Engine::instance()->sacnOutput();
+    EffectManager* effects = Engine::instance()->effectManager();
+    const auto renderSize = [stage] {
+        int width = 0, height = 0;
+        float x = 0, y = 0;
+        stage->renderGeometry(width, height, x, y);
+        return QSize(width, height);
     };
-    deliver({NotificationManager::RecordingArmed});
-    EXPECT_EQ(stage->mode(), 1);
-    deliver({NotificationManager::RecordingStopped});
-    EXPECT_EQ(stage->mode(), 0);
-    deliver({NotificationManager::RecordingStarted});
-    EXPECT_EQ(stage->mode(), 1);
-    // Armed and stopped in one flush: stopped wins.
-    deliver({NotificationManager::RecordingArmed, NotificationManager::RecordingStopped});
-    EXPECT_EQ(stage->mode(), 0);
+    ASSERT_NE(renderSize(), QSize(320, 160));
+
+    // Each row changes the engine (or the panel) directly, then hands the
+    // panel the codes of one flush itself.
+    struct Row
+    {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::uint16_t> codes;
+        std::function<bool()> holds;
+    };
+    const Row rows[] = {
+        {"recording armed: drops refused", nullptr, {NotificationManager::RecordingArmed},
+         [stage] { return stage->mode() == 1; }},
+        {"recording stopped", nullptr, {NotificationManager::RecordingStopped}, [stage] { return stage->mode() == 0; }},
+        {"recording started", nullptr, {NotificationManager::RecordingStarted}, [stage] { return stage->mode() == 1; }},
+        {"armed and stopped in one flush: stopped wins", nullptr,
+         {NotificationManager::RecordingArmed, NotificationManager::RecordingStopped},
+         [stage] { return stage->mode() == 0; }},
+        {"opacity 0 hides the picture's outline", [panel] { panel->setOpacity(0.0f); }, {},
+         [stage] { return outlinePixels(stage) == 0; }},
+        {"any opacity above 0 shows it", [panel] { panel->setOpacity(0.25f); }, {},
+         [stage] { return outlinePixels(stage) > 100; }},
+        {"a new patch: the read-back and the editor follow it", [output] { output->setPatch(smallPatch(12, 6)); },
+         {NotificationManager::PatchChanged},
+         [stage, panel] {
+             return stage->outputScene().width() == 12 && stage->outputScene().height() == 6 &&
+                    stage->readBackSize() == 12u * 6u * 3u && panel->patchSetup()->grid()->gridSize() == QSize(12, 6);
+         }},
+        {"video output on", [output] { output->setVideoOutputEnabled(true); },
+         {NotificationManager::VideoOutputChanged}, [stage] { return stage->videoOutput()->isVisible(); }},
+        {"video output off", [output] { output->setVideoOutputEnabled(false); },
+         {NotificationManager::VideoOutputChanged}, [stage] { return !stage->videoOutput()->isVisible(); }},
+        {"a new off-screen size", [effects] { effects->setOffscreenSize(320, 160); },
+         {NotificationManager::OffscreenSizeChanged}, [renderSize] { return renderSize() == QSize(320, 160); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.change)
+            row.change();
+        NotificationManager::NotificationMap map;
+        for (std::uint16_t code : row.codes)
+            map[code] = nullptr;
+        if (!row.codes.empty())
+            panel->notify(map);
+        EXPECT_TRUE(row.holds());
+    }
 }
 
 TEST_F(MainWindowTest, EffectColumnPicksAndDropsTheStageEffect)

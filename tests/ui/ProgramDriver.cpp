@@ -20,6 +20,14 @@ constexpr int MenuFrameMargin = 9;
 constexpr int OpenShowRow = 6;
 constexpr int MinimumDialogWidth = 200;
 constexpr int MinimumMenuWidth = 20;
+// A search that meets a window going away while it reads it fails at once:
+// it is asked again for this long.
+constexpr int SearchTimeoutMs = 10000;
+constexpr int SearchPauseMs = 200;
+// Popups slide and fade in, and a loaded machine draws them slowly: a window
+// is at rest once two screenshots this far apart are the same.
+constexpr int SettlePauseMs = 250;
+constexpr int SettleTimeoutMs = 10000;
 
 bool isDark(const QColor& c)
 {
@@ -97,29 +105,46 @@ QList<ProgramDriver::sWindow> ProgramDriver::windows() const
     QList<sWindow> found;
     if (!isRunning())
         return found;
-    const QStringList ids = xdo({"search", "--maxdepth", "1", "--onlyvisible", "--pid", QString::number(pid())})
-                                .split('\n', Qt::SkipEmptyParts);
-    for (const QString& id : ids) {
+    QStringList ids;
+    QElapsedTimer searching;
+    searching.start();
+    while (isRunning()) {
         bool ok = false;
-        const QStringList lines = xdo({"getwindowgeometry", "--shell", id}, &ok).split('\n');
-        if (!ok)
-            continue;
-        int x = 0, y = 0, w = 0, h = 0;
-        for (const QString& line : lines) {
-            const QString key = line.section('=', 0, 0);
-            const int value = line.section('=', 1).toInt();
-            if (key == QLatin1String("X"))
-                x = value;
-            else if (key == QLatin1String("Y"))
-                y = value;
-            else if (key == QLatin1String("WIDTH"))
-                w = value;
-            else if (key == QLatin1String("HEIGHT"))
-                h = value;
-        }
-        found.append({id, QRect(x, y, w, h)});
+        ids = xdo({"search", "--maxdepth", "1", "--onlyvisible", "--pid", QString::number(pid())}, &ok)
+                  .split('\n', Qt::SkipEmptyParts);
+        if (ok || searching.elapsed() > SearchTimeoutMs)
+            break;
+        QThread::msleep(SearchPauseMs);
+    }
+    for (const QString& id : ids) {
+        sWindow window{id, QRect()};
+        if (geometryOf(id, window.geometry))
+            found.append(window);
     }
     return found;
+}
+
+bool ProgramDriver::geometryOf(const QString& id, QRect& geometry) const
+{
+    bool ok = false;
+    const QStringList lines = xdo({"getwindowgeometry", "--shell", id}, &ok).split('\n');
+    if (!ok)
+        return false;
+    int x = 0, y = 0, w = 0, h = 0;
+    for (const QString& line : lines) {
+        const QString key = line.section('=', 0, 0);
+        const int value = line.section('=', 1).toInt();
+        if (key == QLatin1String("X"))
+            x = value;
+        else if (key == QLatin1String("Y"))
+            y = value;
+        else if (key == QLatin1String("WIDTH"))
+            w = value;
+        else if (key == QLatin1String("HEIGHT"))
+            h = value;
+    }
+    geometry = QRect(x, y, w, h);
+    return true;
 }
 
 bool ProgramDriver::mainWindow(sWindow& out) const
@@ -209,15 +234,32 @@ bool ProgramDriver::waitUntil(const std::function<bool()>& done, int timeoutMs, 
     }
 }
 
+bool ProgramDriver::settle(const QRect& area) const
+{
+    QImage last;
+    QElapsedTimer settling;
+    settling.start();
+    while (settling.elapsed() < SettleTimeoutMs) {
+        const QImage now = grab(area);
+        if (!now.isNull() && now == last)
+            return true;
+        last = now;
+        QThread::msleep(SettlePauseMs);
+    }
+    return false;
+}
+
 bool ProgramDriver::waitForIntroEnd(const ProgramLayout& layout, int timeoutMs)
 {
     const QImage first = grabScreen();
     if (first.isNull())
         return false;
     const QSize screen = first.size();
+    // The X server may report the grown size before the new place: the
+    // window counts as grown once it sits at the screen's corner as well.
     return waitUntil(
         [&] {
-            if (!refreshMain() || m_main.geometry.size() != screen)
+            if (!refreshMain() || m_main.geometry != QRect(QPoint(0, 0), screen))
                 return false;
             const QImage shot = grabMain();
             const QRect quit(screen.width() - 2 - 32, 2, 32, layout.barHeight);
@@ -232,7 +274,7 @@ bool ProgramDriver::waitForIntroEnd(const ProgramLayout& layout, int timeoutMs)
 bool ProgramDriver::newWindow(const QSet<QString>& before, sWindow& out, int minimumWidth) const
 {
     for (const sWindow& w : windows()) {
-        if (!before.contains(w.id) && w.geometry.width() >= minimumWidth) {
+        if (!before.contains(w.id) && w.id != m_main.id && w.geometry.width() >= minimumWidth) {
             out = w;
             return true;
         }
@@ -251,11 +293,18 @@ QSet<QString> ProgramDriver::windowIds() const
 bool ProgramDriver::openShowThroughMenu(const ProgramLayout& layout, const QString& imageFolder,
                                         const QString& path, QString& why)
 {
+    settle(QRect(global(layout.settings().topLeft()), layout.settings().size()));
     QSet<QString> before = windowIds();
     click(global(layout.settings().center()));
     sWindow menu;
     if (!waitUntil([&] { return newWindow(before, menu, MinimumMenuWidth); }, StepTimeoutMs)) {
         why = QStringLiteral("the settings menu did not open");
+        return false;
+    }
+    // Tapped where the menu has come to rest, not where it was first seen.
+    settle(menu.geometry);
+    if (!geometryOf(menu.id, menu.geometry)) {
+        why = QStringLiteral("the settings menu closed before its row was tapped");
         return false;
     }
     const int row = QImage(QDir(imageFolder).filePath(QStringLiteral("IconOpenFile.png"))).height();
@@ -267,6 +316,7 @@ bool ProgramDriver::openShowThroughMenu(const ProgramLayout& layout, const QStri
         why = QStringLiteral("the file dialog did not open");
         return false;
     }
+    settle(dialog.geometry);
     xdo({"windowfocus", "--sync", dialog.id});
     typeText(path);
     key(QStringLiteral("Return"));

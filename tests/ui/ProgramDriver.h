@@ -45,6 +45,8 @@ public:
     QString xdo(const QStringList& arguments, bool* ok = nullptr) const;
     // The program's visible top-level windows (its native child windows left out).
     QList<sWindow> windows() const;
+    // The window's geometry as the X server has it; false when it is gone.
+    bool geometryOf(const QString& id, QRect& geometry) const;
     // The largest of them: the main window.
     bool mainWindow(sWindow& out) const;
 
@@ -63,12 +65,16 @@ public:
 
     // Polls `done` every `pollMs` until it holds or `timeoutMs` has passed.
     static bool waitUntil(const std::function<bool()>& done, int timeoutMs, int pollMs = 200);
+    // Waits (bounded) until two screenshots of the area a moment apart are
+    // the same: popups slide and fade in, and a tap on one still moving
+    // lands elsewhere on it.
+    bool settle(const QRect& area) const;
 
     // --- the operator's steps; `main` is the main window as last seen.
 
-    // The intro is over when the window covers the screen, the window bar's
-    // quit button is drawn at its top right and the effect column shows its
-    // first icon.
+    // The intro is over when the window covers the screen from its top-left
+    // corner, the window bar's quit button is drawn at its top right and the
+    // effect column shows its first icon.
     bool waitForIntroEnd(const ProgramLayout& layout, int timeoutMs);
     // The main window's picture.
     QImage grabMain() const { return grab(m_main.geometry); }

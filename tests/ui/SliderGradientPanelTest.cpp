@@ -249,8 +249,11 @@ TEST_F(StagePanels, ColourPicksSendTheDocumentedCommands)
 
 TEST_F(StagePanels, EachThirdOpensThePopupOnItsColour)
 {
+    // Every channel averages to a value of its own, so a channel taken from
+    // the wrong place shows.
+    const GlimUtils::sARGB dusk(200, 0, 64, 128);
     colorFromElsewhere(true, Red);
-    colorFromElsewhere(false, Blue);
+    colorFromElsewhere(false, dusk);
     GradientPanel panel(sGradientPanelImages(), nullptr);
     panel.resize(90, 48);
     panel.show();
@@ -265,8 +268,8 @@ TEST_F(StagePanels, EachThirdOpensThePopupOnItsColour)
     } const cases[] = {
         {"left third", {15, 24}, GradientPanel::EditStart, Red, panel.startButton()},
         // The per-channel average of the two ends.
-        {"middle third", {45, 24}, GradientPanel::EditSolid, GlimUtils::sARGB(255, 127, 0, 127), panel.solidButton()},
-        {"right third", {75, 24}, GradientPanel::EditEnd, Blue, panel.endButton()},
+        {"middle third", {45, 24}, GradientPanel::EditSolid, GlimUtils::sARGB(227, 127, 32, 64), panel.solidButton()},
+        {"right third", {75, 24}, GradientPanel::EditEnd, dusk, panel.endButton()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
