@@ -23,7 +23,9 @@
 #include "TrashBinPanel.h"
 #include "WindowBar.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
@@ -1213,7 +1215,15 @@ void MainWindow::onSettingsNewShow()
 bool MainWindow::runFileDialog(QString& path)
 {
     path.clear();
-    if (m_fileDialog->exec() != QDialog::Accepted)
+    const int result = m_fileDialog->exec();
+    // The name completion's list outlives the dialog when the name is
+    // accepted while the list shows: left open, it would swallow the
+    // operator's next tap, on the stage as anywhere.
+    for (QCompleter* completer : m_fileDialog->findChildren<QCompleter*>()) {
+        if (completer->popup()->isVisible())
+            completer->popup()->hide();
+    }
+    if (result != QDialog::Accepted)
         return false;
     const QStringList files = m_fileDialog->selectedFiles();
     for (const QString& file : files) {

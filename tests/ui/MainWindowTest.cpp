@@ -37,6 +37,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -64,6 +66,10 @@ namespace {
 using paneltest::argb;
 
 using ::testing::HasSubstr;
+
+// How often a dialog answer asks the name completion for its list (every
+// 10 ms) before giving up.
+constexpr int CompletionPolls = 1000;
 
 // Counts the stage commands that reach the engine and passes them on.
 class RecordingManager : public EffectManagerWithCommandInterface
@@ -890,11 +896,14 @@ TEST_F(MainWindowTest, WindowPaintsTheIntroFloorAndItsFrame)
 // open after the answer is closed. Everything is polled from inside the
 // dialog's own event loops, and the polling ends when the dialog finishes, so
 // it can never act on a later dialog however the events are ordered.
-void answerDialog(MainWindow* w, const QString& name, bool overwrite, QString* question)
+// With `completing`, the name is accepted only once the dialog's name
+// completion shows its list, as it does for an operator typing the name.
+void answerDialog(MainWindow* w, const QString& name, bool overwrite, QString* question, bool completing = false)
 {
     QFileDialog* dialog = w->fileDialog();
     auto* poll = new QTimer(w);
     auto typed = std::make_shared<bool>(false);
+    auto polls = std::make_shared<int>(0);
     QObject::connect(dialog, &QDialog::finished, poll, [poll] {
         poll->stop();
         poll->deleteLater();
@@ -914,6 +923,18 @@ void answerDialog(MainWindow* w, const QString& name, bool overwrite, QString* q
         }
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(edit, nullptr);
+        if (completing) {
+            // The folder is read in the background: the list shows once it is.
+            if (edit->text() != name)
+                edit->setText(name);
+            QCompleter* completer = edit->completer();
+            ASSERT_NE(completer, nullptr);
+            if (!completer->popup()->isVisible()) {
+                ASSERT_LT(++*polls, CompletionPolls) << "the name completion never showed its list";
+                completer->complete();
+                return;
+            }
+        }
         *typed = true;
         edit->setText(name);
         QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
@@ -956,12 +977,16 @@ TEST_F(MainWindowTest, SavedShowOpensAgainAndOverwritingAsks)
     }
 
     // Opening it brings the saved patch back (after the question about the
-    // modified show).
+    // modified show). The name completion's list, still shown when the name
+    // was accepted, goes with the dialog: left open, it would take the
+    // operator's next tap on the stage.
     w->onSettingsOpenShow();
     ASSERT_TRUE(w->confirmPopup()->isVisible());
-    answerDialog(w, dir.filePath(QStringLiteral("show.xml")), true, nullptr);
+    answerDialog(w, dir.filePath(QStringLiteral("show.xml")), true, nullptr, true);
     w->confirmPopup()->onFinished(true);
     ASSERT_TRUE(waitFor([w] { return w->confirmPopup()->kind() == ConfirmPopupContent::KindNone; }));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_FALSE(w->fileDialog()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->completer()->popup()->isVisible());
     ASSERT_NE(patch(), nullptr);
     EXPECT_EQ(patch()->width(), 12);
     EXPECT_EQ(patch()->height(), 6);
