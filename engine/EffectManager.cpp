@@ -1113,8 +1113,9 @@ void EffectManager::addLayerInstance(Track& track, uint32_t pluginIndex)
     Track::InstanceMap& instances = track.instances();
     if (instances.find(pluginIndex) != instances.end())
         return;
-    if (EffectInstance* instance = createInstance(pluginIndex))
-        instances.emplace(pluginIndex, instance);
+    EffectInstance* instance = createInstance(pluginIndex);
+    if (instance && !track.addInstance(pluginIndex, instance))
+        destroyInstance(instance);
 }
 
 void EffectManager::stopStageClip()

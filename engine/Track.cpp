@@ -2,6 +2,8 @@
 
 #include <QDomElement>
 
+#include <new>
+
 #include "GlimUtils.h"
 
 namespace {
@@ -73,6 +75,15 @@ bool Track::moveSegment(uint32_t segmentId, uint32_t oldOffset, uint32_t newOffs
     m_segments.erase(it);
     insertSegment(newOffset, segmentId);
     return true;
+}
+
+bool Track::addInstance(uint32_t pluginIndex, EffectInstance* instance)
+{
+    try {
+        return m_instances.emplace(pluginIndex, instance).second;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 void Track::selectInstance(uint32_t pluginIndex)

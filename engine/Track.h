@@ -36,6 +36,9 @@ public:
     virtual bool repeat() const;
     virtual void setRepeat(bool repeat);
     virtual InstanceMap& instances();
+    // Keeps a new instance for its plug-in. False when there is no memory
+    // left to keep it: the caller still owns the instance and gives it back.
+    virtual bool addInstance(uint32_t pluginIndex, EffectInstance* instance);
 
     // How many of the track's segments need each plug-in; kept by the track
     // manager, which makes an instance only for a plug-in counted here.

@@ -443,8 +443,9 @@ void TrackManager::makeInstance(Track* track, uint32_t pluginIndex)
     const bool timeline = track->id() >= 0 && trackById(static_cast<uint32_t>(track->id())) == track;
     Track::InstanceMap& instances = track->instances();
     if (timeline && !instances.count(pluginIndex) && track->pluginUses().count(pluginIndex)) {
-        if (EffectInstance* instance = m_listener->createInstance(pluginIndex))
-            instances.emplace(pluginIndex, instance);
+        EffectInstance* instance = m_listener->createInstance(pluginIndex);
+        if (instance && !track->addInstance(pluginIndex, instance))
+            m_listener->destroyInstance(instance);
     }
 }
 

@@ -13,3 +13,5 @@ luma_add_test(NAME engine_exit_test NETNS SOURCES EngineExitTest.cpp LIBS luma_e
 luma_add_test(NAME engine_show_memory_limit_test NETNS SOURCES ShowMemoryLimitTest.cpp LIBS luma_engine TIMEOUT 120)
 target_compile_definitions(engine_show_memory_limit_test PRIVATE LUMA_TEST_PLUGIN_DIR="${LUMA_PLUGIN_DIR}")
 add_dependencies(engine_show_memory_limit_test luma_assets)
+# Replaces operator new to run out of memory on cue: a binary of its own.
+luma_add_test(NAME engine_instance_room_test SOURCES InstanceRoomTest.cpp LIBS luma_engine)
