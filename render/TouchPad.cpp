@@ -115,8 +115,12 @@ TouchPad::~TouchPad()
     delete[] m_digitTexCoords;
     delete m_digits;
     // Normally closed and deleted through closeVideoOutput; a top-level
-    // window would otherwise outlive its stage.
+    // window would otherwise outlive its stage. One closed but not yet
+    // deleted (no event loop has run since) goes now too: left to the end
+    // of the application, it would destroy its context after the stage's,
+    // whose objects it shares.
     delete m_video;
+    delete m_closedVideo.data();
 }
 
 std::uint16_t TouchPad::frameInterval()
@@ -193,6 +197,7 @@ void TouchPad::closeVideoOutput()
     m_video->deleteIcons();
     m_video->closeOutput();
     m_video->deleteLater();
+    m_closedVideo = m_video;
     m_video = nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "TouchPadOutput.h"
 
 #include <QGLContext>
+#include <QPointer>
 #include <QString>
 
 #include <cstddef>
@@ -143,6 +144,9 @@ private:
     float m_stageExtentX = 0.0f;
     float m_stageExtentY = 0.0f;
     TouchPadVideoOutput* m_video = nullptr;
+    // A closed video window waiting for its deferred deletion; it shares
+    // this stage's GL objects, so it must not outlive the stage.
+    QPointer<TouchPadVideoOutput> m_closedVideo;
     bool m_captured = false;
     QString m_digitsPath;
     Stopwatch m_fpsStopwatch;

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <GL/gl.h>
@@ -106,6 +107,25 @@ TEST_F(VideoOutputTest, FollowsTheFlagShowsThePictureAndClosingSwitchesItOff)
     EXPECT_FALSE(engine->sacnOutput()->isVideoOutputEnabled());
     stage->updateVideoOutputVisibility();
     EXPECT_FALSE(video->isVisible());
+}
+
+// At the program's end the video window is closed (its deletion deferred)
+// and the stage may be deleted before any event loop runs again. The window
+// shares the stage's GL objects: left for the application's own teardown it
+// destroyed its context after the stage's, which crashed the GL driver.
+TEST_F(VideoOutputTest, AClosedWindowGoesWithItsStageWhenNoEventLoopRanBetween)
+{
+    makeStage(QSize(128, 128), QSize(64, 64));
+    engine->sacnOutput()->setVideoOutputEnabled(true);
+    stage->updateVideoOutputVisibility();
+    settle();
+    QPointer<TouchPadVideoOutput> video = stage->videoOutput();
+    ASSERT_TRUE(video && video->isVisible());
+
+    // The fixture's own ending: the window closed, events processed (which
+    // runs no deferred deletion), the engine gone, the stage deleted.
+    TearDown();
+    EXPECT_TRUE(video.isNull()) << "the closed video window outlived its stage";
 }
 
 TEST_F(VideoOutputTest, IconFadesInAndOutAndTheCursorHidesInFullScreen)
