@@ -42,6 +42,7 @@
 #include <QPixmap>
 #include <QSaveFile>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -386,6 +387,8 @@ void MainWindow::createPanels()
     m_fileDialog->setOption(QFileDialog::DontUseNativeDialog);
     m_fileDialog->setDirectory(QDir::homePath());
     m_fileDialog->setNameFilter(tr("Show Files (*%1)").arg(QString::fromLatin1(kShowSuffix)));
+    for (QCompleter* completer : m_fileDialog->findChildren<QCompleter*>())
+        completer->popup()->installEventFilter(this);
 
     sConfirmPopupImages confirmImages;
     confirmImages.kindPaths[0] = image("ConfirmClose.png");
@@ -999,6 +1002,22 @@ void MainWindow::closeEvent(QCloseEvent* event)
     storeSettings();
     if (m_touchPadPanel)
         m_touchPadPanel->closeVideoOutput();
+    endEventLoop();
+}
+
+void MainWindow::endEventLoop()
+{
+    // Qt ends the program with a quit event that it posts when the last
+    // window closes. Any window shown before that event is handled throws
+    // it away (the show-file dialog's name completion, brought back by its
+    // folder model once a long save let the model's reading through), as
+    // does a nested event loop starting, and it is never posted while
+    // another top-level window counts as open: the program then ran on
+    // with no window. Ended here, the loops stop whatever comes next.
+    // Without a running loop there is nothing to end, and an exit would
+    // make the next loop stop before it starts.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 // ------------------------------------------------------------ window bar
@@ -1210,6 +1229,24 @@ void MainWindow::onSettingsNewShow()
     if (confirm(ConfirmPopupContent::KindNew))
         return;
     Engine::instance()->newShow();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The dialog's folder model reads folders in the background and runs the
+    // name completion again when one is read: after a long save that is
+    // often once the dialog has closed, and the list came back over the
+    // stage, where it takes the operator's next tap. It goes again at once;
+    // the check is repeated then, in case the dialog has opened meanwhile.
+    if (event->type() == QEvent::Show && m_fileDialog && !m_fileDialog->isVisible()) {
+        if (auto* list = qobject_cast<QWidget*>(watched)) {
+            QTimer::singleShot(0, list, [this, list] {
+                if (!m_fileDialog->isVisible())
+                    list->hide();
+            });
+        }
+    }
+    return GlimWidget::eventFilter(watched, event);
 }
 
 bool MainWindow::runFileDialog(QString& path)

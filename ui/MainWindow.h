@@ -172,12 +172,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createPanels();
     void unsubscribePanels();
     // Once per run: at the accepted close, or at destruction without one.
     void storeSettings();
+    // The accepted close ends the program's event loop itself.
+    static void endEventLoop();
     void showPanel(QWidget* panel, float opacity);
     void deleteIntroPictures();
     static void sendCommand(class CommandMessage* message);

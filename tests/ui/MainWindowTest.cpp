@@ -44,6 +44,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -991,6 +992,142 @@ TEST_F(MainWindowTest, SavedShowOpensAgainAndOverwritingAsks)
     EXPECT_EQ(patch()->width(), 12);
     EXPECT_EQ(patch()->height(), 6);
     EXPECT_FALSE(modified());
+}
+
+// Runs the application's own loop as the program's main does, with `act`
+// called from inside it; a loop still running after ten seconds is ended
+// by a watchdog with status 2.
+int runProgramLoop(const std::function<void()>& act)
+{
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+    watchdog.start(10000);
+    QTimer start;
+    start.setSingleShot(true);
+    QObject::connect(&start, &QTimer::timeout, act);
+    start.start(0);
+    return QApplication::exec();
+}
+
+// Qt ends the program with a quit event it posts once the last window has
+// closed; what happens before that event is handled can lose it or keep it
+// from being posted. The accepted close ends the loop in every case.
+TEST_F(MainWindowTest, AnAcceptedCloseEndsTheProgramsEventLoopWhateverFollows)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<void(QWidget& other)> beforeClose;
+    };
+    const Row rows[] = {
+        {"a list shown again before the quit is handled, as the file dialog's name completion was after a long "
+         "save",
+         [](QWidget& other) {
+             other.setWindowFlags(Qt::Popup);
+             QMetaObject::invokeMethod(&other, [&other] { other.show(); }, Qt::QueuedConnection);
+         }},
+        {"a nested event loop started before the quit is handled",
+         [](QWidget& other) {
+             QMetaObject::invokeMethod(
+                 &other,
+                 [] {
+                     QEventLoop nested;
+                     QTimer::singleShot(50, &nested, &QEventLoop::quit);
+                     nested.exec();
+                 },
+                 Qt::QueuedConnection);
+         }},
+        {"another window without a parent still shown", [](QWidget& other) { other.show(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TestWindow* w = open(true);
+        w->show();
+        QWidget other;
+        other.resize(40, 40);
+        const int status = runProgramLoop([&] {
+            row.beforeClose(other);
+            w->close();
+        });
+        EXPECT_EQ(0, status) << "the loop ran on after the close";
+        EXPECT_FALSE(w->isVisible());
+        window.reset();
+    }
+}
+
+// A close that the modified show's question holds back ends nothing; the
+// close that the question lets through ends the loop.
+TEST_F(MainWindowTest, ACloseAnsweredNoKeepsTheLoopRunningAndYesEndsIt)
+{
+    TestWindow* w = open(true);
+    Engine::instance()->sacnOutput()->setPatch(smallPatch(8, 4));
+    flush();
+    w->show();
+    bool ranOnAfterNo = false;
+    QTimer later;
+    later.setSingleShot(true);
+    QObject::connect(&later, &QTimer::timeout, [&] {
+        ranOnAfterNo = w->isVisible();
+        EXPECT_FALSE(w->close());
+        w->confirmPopup()->onFinished(true);
+    });
+    const int status = runProgramLoop([&] {
+        EXPECT_FALSE(w->close());
+        ASSERT_TRUE(w->confirmPopup()->isVisible());
+        w->confirmPopup()->onFinished(false);
+        later.start(300);
+    });
+    EXPECT_EQ(0, status);
+    EXPECT_TRUE(ranOnAfterNo) << "the close answered No ended the loop";
+    EXPECT_FALSE(w->isVisible());
+}
+
+// The dialog's folder model runs the name completion again whenever it has
+// read a folder, which after a long save is often once the dialog has
+// closed: the list came back over the stage and took the next tap.
+TEST_F(MainWindowTest, TheNameCompletionsListDoesNotComeBackAfterTheDialogHasClosed)
+{
+    QTemporaryDir dir;
+    TestWindow* w = open(true);
+    w->fileDialog()->setDirectory(dir.path());
+    answerDialog(w, QStringLiteral("show"), true, nullptr);
+    w->onSettingsSaveShow();
+    ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("show.xml"))));
+
+    // Opened with the name typed while the list shows, as an operator does.
+    answerDialog(w, dir.filePath(QStringLiteral("show.xml")), true, nullptr, true);
+    w->onSettingsOpenShow();
+    ASSERT_FALSE(w->fileDialog()->isVisible());
+
+    QCompleter* completer = w->fileDialog()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->completer();
+    completer->complete();
+    ASSERT_TRUE(completer->completionCount() > 0) << "the completion found nothing to show";
+    QElapsedTimer bound;
+    bound.start();
+    while (completer->popup()->isVisible() && bound.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(completer->popup()->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    // With the dialog open again the list works as before.
+    auto* poll = new QTimer(w);
+    bool shownInDialog = false;
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        if (!w->fileDialog()->isVisible())
+            return;
+        if (completer->popup()->isVisible()) {
+            shownInDialog = true;
+            poll->stop();
+            w->fileDialog()->reject();
+            return;
+        }
+        completer->complete();
+    });
+    poll->start(10);
+    w->onSettingsOpenShow();
+    delete poll;
+    EXPECT_TRUE(shownInDialog);
 }
 
 } // namespace
