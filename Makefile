@@ -2,8 +2,10 @@
 # make test  - install what is missing, build with sanitizers, run every test
 # make tsan  - build with ThreadSanitizer, run the transport and the engine tests
 # make tsan-transport - the same for the transport tests only (what CI runs)
-# make test-limits - the out-of-memory test in a build without sanitizers (their allocators
-#              cannot run under an address-space limit)
+# make test-release - every test again in a build without sanitizers (RelWithDebInfo): faults
+#              that only an optimised build shows, and the out-of-memory test, whose address-space
+#              limit the sanitizers' allocators cannot run under
+# make test-limits - that out-of-memory test alone, in the same build
 # make fuzz  - build the fuzz targets with clang and run each for FUZZ_SECONDS
 #              (FUZZ_TARGETS picks some, FUZZ_PARALLEL how many at once);
 #              make test replays their corpora
@@ -29,7 +31,7 @@ DEPS = build-essential cmake pkg-config git \
        iproute2 util-linux tshark ola liblo-tools \
        clang libclang-rt-14-dev
 
-.PHONY: all deps build build-test run test test-limits tsan tsan-configure tsan-transport fuzz clean
+.PHONY: all deps build build-test run test test-release test-limits plain-configure tsan tsan-configure tsan-transport fuzz clean
 
 all: build
 
@@ -64,10 +66,17 @@ run: build
 test: build-test
 	cd $(TEST_BUILD) && ctest -j $(JOBS) --output-on-failure
 
-# Opening shows under an address-space limit only works without the sanitizers'
-# allocators, so this one test gets a plain build of its own.
-test-limits: deps
+# The suite passes in every build type, not only the sanitizer one; opening
+# shows under an address-space limit only works without the sanitizers'
+# allocators, so that test runs here and skips in the sanitizer build.
+plain-configure: deps
 	cmake -S . -B $(PLAIN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMA_TESTS=ON -DLUMA_BENCH=OFF
+
+test-release: plain-configure
+	cmake --build $(PLAIN_BUILD) -j $(JOBS)
+	cd $(PLAIN_BUILD) && ctest -j $(JOBS) --output-on-failure
+
+test-limits: plain-configure
 	cmake --build $(PLAIN_BUILD) -j $(JOBS) --target engine_show_memory_limit_test luma_assets
 	cd $(PLAIN_BUILD) && ctest -R engine_show_memory_limit_test --output-on-failure
 
