@@ -4,16 +4,21 @@
 #     writes the user's settings;
 #   --gl     a private Xvfb server with a 24-bit screen and software GL;
 #   --netns  a private network namespace with only a multicast-capable
-#            loopback, so nothing a test sends can leave it.
+#            loopback, so nothing a test sends can leave it;
+#   both     also a private /tmp/.X11-unix for the server's socket file.
 # Usage: run_test.sh [--gl] [--netns] -- <program> [args...]
 set -euo pipefail
 
 gl=0
 netns=0
+own_x11=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --gl) gl=1; shift ;;
     --netns) netns=1; shift ;;
+    # Set by the runner itself once it runs in a mount namespace whose
+    # /tmp/.X11-unix is its own.
+    --own-x11-dir) own_x11=1; shift ;;
     --) shift; break ;;
     *) break ;;
   esac
@@ -21,6 +26,23 @@ done
 [ $# -gt 0 ] || { echo "run_test.sh: no program given" >&2; exit 2; }
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# Inside the network namespace the server's abstract socket (bound in the
+# outer one) is out of reach: clients there find the server only through
+# the file /tmp/.X11-unix/X<n>. An X server started by someone who shares
+# /tmp but not our namespaces may pick the same number, unlink that file,
+# bind its own and delete it on exit, and the test loses its display. The
+# server and the test therefore get a socket folder nobody else can see (and
+# our server, ending, deletes no one else's file); the network namespace is
+# made inside this mount namespace and shares it.
+if [ "$gl" = 1 ] && [ "$netns" = 1 ] && [ "$own_x11" = 0 ]; then
+  mkdir -p -m 1777 /tmp/.X11-unix
+  exec unshare --mount --propagation private -- bash -c '
+    set -e
+    mount -t tmpfs -o mode=1777,nosuid,nodev,size=1m lumatest-x11 /tmp/.X11-unix
+    exec "$@"' lumatest-x11 "$here/run_test.sh" --gl --netns --own-x11-dir -- "$@"
+fi
+
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumatest.XXXXXX")
 xvfb_pid=""
 cleanup() {
