@@ -213,6 +213,9 @@ int main(int argc, char** argv)
     std::vector<double> injections;
     int missed = 0;
     for (int round = 0; round < presses; ++round) {
+        // The driver has told how the program ended; no round can light anything now.
+        if (driver.hasEnded())
+            return 1;
         if (!ProgramDriver::waitUntil([&] { return receiver.isDark(); }, DarkTimeoutMs, 10)) {
             std::fprintf(stderr, "round %d: the rig did not go dark\n", round);
             ++missed;

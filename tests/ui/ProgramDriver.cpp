@@ -4,9 +4,13 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <set>
 
 namespace {
 
@@ -53,6 +57,23 @@ QString point(int v)
     return QString::number(v);
 }
 
+// The drivers whose program runs until they stop it: waitUntil is static,
+// and what it waits for comes from one of these programs.
+std::set<const ProgramDriver*>& startedDrivers()
+{
+    static std::set<const ProgramDriver*> drivers;
+    return drivers;
+}
+
+QByteArray fileText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("(none)\n");
+    const QByteArray text = file.readAll();
+    return text.isEmpty() ? QByteArrayLiteral("(empty)\n") : text;
+}
+
 } // namespace
 
 ProgramDriver::~ProgramDriver()
@@ -66,12 +87,18 @@ bool ProgramDriver::start(const QString& program, const QString& logPath)
     m_process = new QProcess();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     m_process->setStandardOutputFile(logPath);
+    m_logPath = logPath;
+    m_endTold = false;
     m_process->start(program, QStringList());
-    return m_process->waitForStarted(ToolTimeoutMs);
+    if (!m_process->waitForStarted(ToolTimeoutMs))
+        return false;
+    startedDrivers().insert(this);
+    return true;
 }
 
 void ProgramDriver::stop()
 {
+    startedDrivers().erase(this);
     if (!m_process)
         return;
     if (m_process->state() != QProcess::NotRunning) {
@@ -87,7 +114,29 @@ void ProgramDriver::stop()
 
 bool ProgramDriver::isRunning() const
 {
-    return m_process && m_process->state() == QProcess::Running;
+    // Without an event loop QProcess learns of the end only inside a wait:
+    // a wait of no time collects it.
+    return m_process && m_process->state() == QProcess::Running && !m_process->waitForFinished(0);
+}
+
+bool ProgramDriver::hasEnded() const
+{
+    if (!startedDrivers().count(this) || isRunning())
+        return false;
+    if (!m_endTold) {
+        m_endTold = true;
+        const QString how = m_process->exitStatus() == QProcess::CrashExit
+                                ? QStringLiteral("ended on signal %1 (%2)")
+                                      .arg(m_process->exitCode())
+                                      .arg(QString::fromLocal8Bit(::strsignal(m_process->exitCode())))
+                                : QStringLiteral("ended with exit status %1").arg(m_process->exitCode());
+        const QString xlog = QDir(qEnvironmentVariable("LUMA_TEST_SCRATCH")).filePath(QStringLiteral("xvfb.log"));
+        std::fprintf(stderr, "the program %s\n--- the program's output (%s)\n%s--- the X server's log (%s)\n%s---\n",
+                     qPrintable(how), qPrintable(m_logPath), fileText(m_logPath).constData(), qPrintable(xlog),
+                     fileText(xlog).constData());
+        std::fflush(stderr);
+    }
+    return true;
 }
 
 qint64 ProgramDriver::pid() const
@@ -230,6 +279,9 @@ bool ProgramDriver::waitUntil(const std::function<bool()>& done, int timeoutMs, 
             return true;
         if (timer.elapsed() > timeoutMs)
             return false;
+        for (const ProgramDriver* driver : startedDrivers())
+            if (driver->hasEnded())
+                return false;
         QThread::msleep(std::max(1, pollMs));
     }
 }
@@ -239,7 +291,7 @@ bool ProgramDriver::settle(const QRect& area) const
     QImage last;
     QElapsedTimer settling;
     settling.start();
-    while (settling.elapsed() < SettleTimeoutMs) {
+    while (settling.elapsed() < SettleTimeoutMs && !hasEnded()) {
         const QImage now = grab(area);
         if (!now.isNull() && now == last)
             return true;

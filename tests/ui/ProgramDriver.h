@@ -4,7 +4,10 @@
 // program on the current X server, finds its windows by process id, moves
 // and presses the pointer and types through xdotool, and reads the screen
 // back with ImageMagick's import. Everything waits for the thing itself with
-// generous bounds; nothing here measures time.
+// generous bounds, and no longer than the program runs: a program that ends
+// unbidden (it could not reach the X server, it crashed) is told once on
+// standard error with its exit status, its output and the X server's log,
+// and every wait then gives up at once. Nothing here measures time.
 
 #include <QImage>
 #include <QList>
@@ -39,6 +42,9 @@ public:
     // Ends the program (terminate, then kill) and waits for it.
     void stop();
     bool isRunning() const;
+    // The program was started and has ended without stop(); the first call
+    // that sees it tells how on standard error.
+    bool hasEnded() const;
     qint64 pid() const;
 
     // Runs xdotool with the arguments; its standard output, trimmed.
@@ -63,7 +69,8 @@ public:
     QImage grabScreen() const;
     QImage grab(const QRect& area) const;
 
-    // Polls `done` every `pollMs` until it holds or `timeoutMs` has passed.
+    // Polls `done` every `pollMs` until it holds, `timeoutMs` has passed or
+    // the program of a started driver has ended.
     static bool waitUntil(const std::function<bool()>& done, int timeoutMs, int pollMs = 200);
     // Waits (bounded) until two screenshots of the area a moment apart are
     // the same: popups slide and fade in, and a tap on one still moving
@@ -91,5 +98,7 @@ public:
 
 private:
     QProcess* m_process = nullptr;
+    QString m_logPath;
+    mutable bool m_endTold = false;
     sWindow m_main;
 };

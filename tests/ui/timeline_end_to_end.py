@@ -11,13 +11,15 @@ opened again and saved once more: the second file still holds the clip and
 its segment.
 
 Nothing is timed: every wait is for the event itself, with bounds of minutes
-(a sanitizer build on a loaded machine is slow). The only fixed spans are the
-watches for "no change" after pause.
+(a sanitizer build on a loaded machine is slow), and ends as soon as the
+program has ended. The only fixed spans are the watches for "no change" after
+pause.
 
     timeline_end_to_end.py <program> <e131_watch.py>
 """
 import os
 import re
+import signal
 import struct
 import subprocess
 import sys
@@ -36,6 +38,8 @@ watcher = os.path.abspath(sys.argv[2])
 work = tempfile.mkdtemp(dir=os.environ.get("LUMA_TEST_SCRATCH", "/tmp"))
 images = os.path.join(os.path.dirname(program), "assets", "images")
 failures = []
+# The program while it runs: no wait outlives it.
+process = None
 
 
 def fail(message):
@@ -54,12 +58,20 @@ def xdo(*args):
                           stdout=subprocess.PIPE, universal_newlines=True).stdout
 
 
+def ended(code):
+    if code < 0:
+        return "ended on signal %d (%s)" % (-code, signal.Signals(-code).name)
+    return "ended with exit status %d" % code
+
+
 def wait_for(predicate, what, seconds=180):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         value = predicate()
         if value:
             return value
+        if process is not None and process.poll() is not None:
+            raise RuntimeError("the program %s while waiting for %s" % (ended(process.returncode), what))
         time.sleep(0.1)
     raise RuntimeError("gave up waiting for " + what)
 
@@ -188,12 +200,16 @@ def main():
     slots = os.path.join(work, "slots.log")
     receiver = subprocess.Popen([sys.executable, watcher, str(UNIVERSE), slots, "48"])
     out = open(os.path.join(work, "out.txt"), "w")
+    global process
     process = subprocess.Popen([program], cwd=work, stdout=out, stderr=subprocess.STDOUT)
     try:
         run(process, show, saved, saved_again, slots)
     except Exception as error:  # a step that never happened
         fail(str(error))
     finally:
+        code = process.poll()
+        if code is not None and not any(ended(code) in f for f in failures):
+            fail("the program " + ended(code) + " before the test ended it")
         process.terminate()
         try:
             process.wait(30)
@@ -203,7 +219,15 @@ def main():
         receiver.wait()
     if failures:
         with open(os.path.join(work, "out.txt")) as f:
+            print("--- the program's output")
             print(f.read())
+        xlog = os.path.join(os.environ.get("LUMA_TEST_SCRATCH", ""), "xvfb.log")
+        print("--- the X server's log (%s)" % xlog)
+        try:
+            with open(xlog) as f:
+                print(f.read() or "(empty)")
+        except OSError:
+            print("(none)")
         return 1
     print("end to end: all steps passed")
     return 0
