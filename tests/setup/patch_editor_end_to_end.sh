@@ -27,7 +27,7 @@ program_start "$program"
 fail() { echo "FAILED: $*"; [ -n "${PATCH_E2E_KEEP:-}" ] && import -window root "$PATCH_E2E_KEEP"; echo "--- program output"; tail -n 30 out.txt; exit 1; }
 
 window=$(program_window 180)
-[ -n "$window" ] || fail "the program's window did not appear"
+[ -n "$window" ] || program_fail "the program's window did not appear"
 
 shot() { import -window root shot.png; }
 # find_icon IMAGE [left top right bottom]: sets FX FY FW FH and the centre CX CY.
