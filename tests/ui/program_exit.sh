@@ -57,7 +57,7 @@ viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 fail() {
   echo "FAILED ($session, $way): $*"
   [ -n "${PROGRAM_EXIT_KEEP:-}" ] && import -window root "$PROGRAM_EXIT_KEEP"
-  if kill -0 "$pid" 2>/dev/null; then
+  if program_running; then
     echo "--- the program's windows on the screen"
     mapped_windows
   fi
@@ -151,7 +151,7 @@ close_program() {
 # there is quicker than on the whole screen.
 answer_close() {
   wait_icon IconYes.png
-  kill -0 "$pid" 2>/dev/null || fail "the program ended without asking about the modified show"
+  program_running || fail "the program ended without asking about the modified show"
   grep -q '^Zoom=7$' "$settings_file" || fail "the settings were written while the question was open"
   question_band="0 $((FY - 40)) 99999 $((FY + FH + 40))"
   [ "$1" = IconYes.png ] || wait_icon "$1" $question_band
@@ -237,7 +237,7 @@ if [ "$session" = long-save ]; then
   zoom_overwritten
   close_program
   [ ! -e saves/final1.xml ] || fail "the save was over before the close was sent: the show is too small"
-  kill -0 "$pid" 2>/dev/null || fail "the program ended while it saved"
+  program_running || fail "the program ended while it saved"
   echo "the close was sent while the save ran"
   # A sanitizer build saves for most of a minute before the close is seen.
   ending=300
@@ -265,7 +265,7 @@ modified-cancel)
   done
   [ -n "$gone" ] || fail "the question stayed open after its No"
   sleep 2
-  kill -0 "$pid" 2>/dev/null || fail "the program ended although its close was answered No"
+  program_running || fail "the program ended although its close was answered No"
   viewable "$window" || fail "the main window went away although its close was answered No"
   grep -q '^Zoom=7$' "$settings_file" || fail "the settings were written although the close was answered No"
   # The show is still modified: a second close asks again.
@@ -284,7 +284,7 @@ left=
 gone_since=
 deadline=$((SECONDS + ending))
 while [ "$SECONDS" -lt "$deadline" ]; do
-  if ! kill -0 "$pid" 2>/dev/null; then
+  if ! program_running; then
     wait "$pid"
     status=$?
     break
